@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#include "app/start.h"
+
+#include "app/chromium_flags.h"
+#include "app/dialoge.h"
+#include "app/einstellungen.h"
+#include "window/browser.h"
+
+#include <QApplication>
+#include <unistd.h>
+
+void sandbox_fuer_root_abschalten()
+{
+    const QString geerbt = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            chromium_flags_verbinden(geerbt, {QStringLiteral("--no-sandbox")}).toLocal8Bit());
+}
+
+int nebelkauz_starten(int argc, char **argv)
+{
+    Einstellungen einst;
+    chromium_flags_setzen(einst.daten);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Nebelkauz"));
+
+    if (::geteuid() == 0) {
+        dialoge::info(nullptr, QStringLiteral("Als root gestartet"),
+                      QStringLiteral("Nebelkauz läuft als root. Dadurch wird die Sicherheits-Sandbox der Engine "
+                                     "unwirksam. Bitte als normaler Benutzer starten."),
+                      dialoge::Art::Warnung);
+        // The engine is not started yet (it starts with the first profile), so
+        // this flag still reaches it.
+        sandbox_fuer_root_abschalten();
+    }
+
+    Browser fenster(&einst);
+    fenster.show();
+    return app.exec();
+}

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#include "window/ansicht.h"
+
+#include "page/seite.h"
+#include "window/browser.h"
+
+Ansicht::Ansicht(Browser *b, QWebEngineProfile *profil) : QWebEngineView(), browser(b)
+{
+    setPage(new Seite(profil, b, this));
+}
+
+Seite *Ansicht::seite() const { return static_cast<Seite *>(page()); }
+
+QWebEngineView *Ansicht::createWindow(QWebEnginePage::WebWindowType)
+{
+    // Every kind of new window (tab, background tab, window, dialog) becomes a
+    // new, current tab.
+    return browser->neuer_tab();
+}

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#pragma once
+
+#include "app/einstellungen.h"
+#include "filter/blocker.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWebEngineCookieStore>
+#include <functional>
+#include <memory>
+
+class Ansicht;
+class Interceptor;
+class ListenLader;
+class QAction;
+class QDockWidget;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QUrl;
+class QWebEngineDownloadRequest;
+class QWebEngineProfile;
+
+// Seconds on the monotonic clock, with fraction.
+double monoton_sekunden();
+
+// The main window and hub of the running program. Its operations are
+// implemented next to the part of the browser they belong to:
+//   window/browser.cpp     construction, profile, toolbar, menus, status bar
+//   window/tabs.cpp        tabs, address bar, navigation
+//   window/anwenden.cpp    applying the settings to the engine
+//   filter/listen_download.cpp   list downloads
+//   page/fingerabdruck.cpp       fingerprint script
+//   page/rueckfragen.cpp         HTTPS fallback and blocked-site prompts
+//   page/javascript.cpp          per-site JavaScript
+//   app/einstellungen_oeffnen.cpp settings dialog
+//   features/*.cpp               bookmarks, downloads, session, report, reminder
+class Browser : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Without a store the window makes and keeps its own.
+    explicit Browser(Einstellungen *einst = nullptr);
+    ~Browser() override;
+
+private:
+    std::unique_ptr<Einstellungen> _eigene_einst; // only when none was passed
+
+public:
+    Einstellungen &einst;
+    Blocker blocker;
+    QSet<QString> http_ausnahmen;
+    QSet<QString> http_gefragt;
+    QSet<QString> block_ausnahmen;
+    double letzter_download = 0.0;
+    qint64 fp_seed = 1;
+    QPointer<ListenLader> lader;
+    QMap<QString, bool> attr_original;
+    QWebEngineProfile *profil = nullptr;
+    QString original_ua;
+    QString original_sprache;
+    Interceptor *interceptor = nullptr;
+    QTabWidget *tabs = nullptr;
+    QLabel *schloss = nullptr;
+    QLineEdit *adressleiste = nullptr;
+    QAction *js_knopf = nullptr;
+    QAction *stern = nullptr;
+    QMenu *lz_menue = nullptr;
+    QProgressBar *fortschritt = nullptr;
+    QLabel *lbl_geblockt = nullptr;
+    QTimer *zaehler_timer = nullptr;
+    QListWidget *download_liste = nullptr;
+    QDockWidget *download_dock = nullptr;
+
+    // Tabs, address bar, navigation
+    Ansicht *aktuell() const;
+    Ansicht *neuer_tab(const QString &adresse = QString());
+    void tab_schliessen(int index);
+    void tab_gewechselt(int index);
+    void url_geaendert(const QUrl &url, Ansicht *ansicht);
+    void anzeige_aktualisieren();
+    void laden_gestartet(Ansicht *ansicht);
+    void laden_fortschritt(int prozent, Ansicht *ansicht);
+    void laden_fertig(bool ok, Ansicht *ansicht);
+    void navigiere();
+
+    // Settings
+    void einstellungen_anwenden();
+    void einstellungen_oeffnen();
+
+    // Filter
+    void blocker_neu_laden();
+    void listen_herunterladen(const QStringList &schluessel);
+    void _listen_fertig(const QString &text);
+
+    // Page protection
+    QString fp_skript() const; // null QString: no script
+    bool hauptseite_gesperrt(const QString &host) const;
+    void frage_gesperrte_seite(Ansicht *ansicht, const QUrl &url);
+    void https_fehler_pruefen(Ansicht *ansicht); // nullptr: the tab is gone
+    bool js_erlaubt(const QString &host) const;
+    void js_umschalten();
+
+    // Bookmarks
+    void lesezeichen_umschalten();
+    void lesezeichen_entfernen(const Json &eintrag);
+    void lesezeichen_menue_fuellen();
+
+    // Downloads
+    void _download_bereich();
+    void downloads_umschalten();
+    void download_angefragt(QWebEngineDownloadRequest *anfrage);
+
+    // Session, report, reminder
+    void sitzung_loeschen();
+    void sicherheits_check();
+    void update_erinnerung();
+
+private:
+    void _profil_einrichten();
+    void _werkzeugleiste();
+    void _menues();
+    void _statusleiste();
+    QAction *_aktion(QToolBar *leiste, const QString &text, std::function<void()> operation,
+                     const QString &kuerzel = QString());
+    bool _cookie_filter(const QWebEngineCookieStore::FilterRequest &anfrage) const;
+};
