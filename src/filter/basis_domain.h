@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#pragma once
+
+#include <QString>
+
+// The registrable part of a host name, by a small rule: three labels when the
+// last one has two characters and the one before is co/com/org/net/gov/ac/edu
+// ("example.co.uk"), otherwise the last two labels.
+QString basis_domain(const QString &host);
+
+// A request is third-party when it has a first-party host whose base domain
+// differs from the request host's.
+bool ist_drittanbieter(const QString &host_klein, const QString &erste_partei);
