@@ -1,5 +1,42 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
+#include "window/ansicht.h"
 #include "window/browser.h"
 
-void Browser::sitzung_loeschen() {}
+#include <QList>
+#include <QRandomGenerator>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+void Browser::sitzung_loeschen()
+{
+    // Requests to the engine; it carries them out on its own.
+    profil->cookieStore()->deleteAllCookies();
+    profil->clearHttpCache();
+    profil->clearAllVisitedLinks();
+
+    // Emptied in place: the interceptor holds this very http_ausnahmen object.
+    http_ausnahmen.clear();
+    http_gefragt.clear();
+    block_ausnahmen.clear();
+
+    blocker.geblockt = 0;
+    fp_seed = QRandomGenerator::system()->bounded(qint64(1), qint64(2147483648LL));
+
+    QList<QWidget *> alte;
+    for (int i = 0; i < tabs->count(); ++i)
+        alte << tabs->widget(i);
+
+    // The new tab comes first, so the window never holds no tab at all.
+    neuer_tab(einst.text("startseite"));
+
+    for (QWidget *ansicht : alte) {
+        const int index = tabs->indexOf(ansicht);
+        if (index >= 0)
+            tabs->removeTab(index);
+        ansicht->deleteLater();
+    }
+    statusBar()->showMessage(QStringLiteral("Sitzung gelöscht"), 3000);
+}

@@ -1,5 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
+#include "app/dialoge.h"
+#include "features/bericht.h"
 #include "window/browser.h"
 
-void Browser::update_erinnerung() {}
+void Browser::update_erinnerung()
+{
+    if (!erinnerung_faellig(einst.daten, wanduhr_sekunden()))
+        return;
+    // Stored before the box: if the program ends while the box is open, the
+    // reminder still counts as shown.
+    einst.daten["letzte_update_erinnerung"] = wanduhr_sekunden();
+    einst.speichern();
+    dialoge::info(this, QStringLiteral("Update-Erinnerung"),
+                  erinnerung_text(QString::fromLatin1(qVersion()), chromium_version(), toolkit_name()));
+}

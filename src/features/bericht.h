@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#pragma once
+
+#include "app/einstellungen.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The Chromium version inside Qt WebEngine, or "unbekannt".
+QString chromium_version();
+
+// Nebelkauz talks to Qt directly in C++, so the "toolkit layer" is Qt's widget
+// API itself; its version is the Qt the program was built against, which may
+// differ from the Qt it runs on (qVersion).
+QString toolkit_text(); // e.g. "Qt-Widgets 6.4.2"
+QString toolkit_name(); // "Qt"
+
+// The command that brings the engine up to date on the system the browser is
+// packaged for.
+QString update_befehl();
+
+struct Versionen
+{
+    QString toolkit;  // toolkit_text()
+    QString qt;       // qVersion()
+    QString chromium; // chromium_version()
+};
+
+// Lines of the security report. `euid`: the effective user id, none where the
+// system has none; `sandbox_variable`: the value of QTWEBENGINE_DISABLE_SANDBOX
+// (empty when unset); `filter_info`: the Blocker's summary.
+QStringList bericht_zeilen(const Json &daten, std::optional<unsigned int> euid, const QByteArray &sandbox_variable,
+                           const Versionen &versionen, const QString &filter_info);
+
+// Seconds since the Unix epoch, with fraction.
+double wanduhr_sekunden();
+
+// Whether the update reminder is due at `jetzt`: the switch `update_hinweis` is
+// on and at least 14 days have passed since `letzte_update_erinnerung`. A stored
+// value that is not a number counts as 0 (never reminded), so a damaged entry
+// leads to one reminder, after which a proper time is stored.
+bool erinnerung_faellig(const Json &daten, double jetzt);
+
+// Text of the reminder box.
+QString erinnerung_text(const QString &qt, const QString &chromium, const QString &layer);
