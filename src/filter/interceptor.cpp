@@ -2,11 +2,86 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "filter/interceptor.h"
 
+#include "filter/basis_domain.h"
 #include "filter/blocker.h"
+
+namespace {
+
+bool schalter(const Json &daten, const char *key)
+{
+    auto it = daten.find(key);
+    return it != daten.end() && wahr(*it);
+}
+
+bool lokal(const QString &host)
+{
+    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
+}
+
+} // namespace
+
+QString typ_name(QWebEngineUrlRequestInfo::ResourceType typ)
+{
+    for (const auto &[t, name] : TYP_NAMEN)
+        if (t == typ)
+            return QLatin1String(name);
+    return QStringLiteral("other");
+}
+
+Entscheidung entscheide(const Json &daten, const Blocker &blocker, const QSet<QString> &http_ausnahmen,
+                        const QUrl &url, QWebEngineUrlRequestInfo::ResourceType typ, const QUrl &erste_partei)
+{
+    Entscheidung e;
+    const QString host = url.host();
+
+    // The page itself is never blocked here: a listed top-level site is the
+    // navigation check's business, with a prompt.
+    if (typ != QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+        if (schalter(daten, "tracker_blocken") && blocker.ist_geblockt(host)) {
+            e.blocken = true;
+            return e;
+        }
+        if (schalter(daten, "filterlisten_nutzen") && blocker.hat_regeln()) {
+            const QString erste = erste_partei.host().toLower();
+            const bool dritt = ist_drittanbieter(host.toLower(), erste);
+            if (blocker.regel_blockt(url.toString(), host, typ_name(typ), erste, dritt)) {
+                e.blocken = true;
+                return e;
+            }
+        }
+    }
+
+    e.datenschutz_kopf = schalter(daten, "gpc_senden");
+
+    if (schalter(daten, "https_only") && url.scheme() == QLatin1String("http") && !lokal(host) &&
+        !http_ausnahmen.contains(host)) {
+        QUrl sicher = url;
+        sicher.setScheme(QStringLiteral("https"));
+        if (sicher.port() == 80)
+            sicher.setPort(-1);
+        e.umleitung = sicher;
+    }
+    return e;
+}
 
 Interceptor::Interceptor(Einstellungen &e, Blocker &b, const QSet<QString> &h, QObject *eltern)
     : QWebEngineUrlRequestInterceptor(eltern), einst(e), blocker(b), http_ausnahmen(h)
 {
 }
 
-void Interceptor::interceptRequest(QWebEngineUrlRequestInfo &) {}
+void Interceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
+{
+    const Entscheidung e = entscheide(einst.daten, blocker, http_ausnahmen, info.requestUrl(), info.resourceType(),
+                                      info.firstPartyUrl());
+    if (e.blocken) {
+        ++blocker.geblockt;
+        info.block(true);
+        return;
+    }
+    if (e.datenschutz_kopf) {
+        info.setHttpHeader(QByteArrayLiteral("Sec-GPC"), QByteArrayLiteral("1"));
+        info.setHttpHeader(QByteArrayLiteral("DNT"), QByteArrayLiteral("1"));
+    }
+    if (e.umleitung.isValid())
+        info.redirect(e.umleitung);
+}

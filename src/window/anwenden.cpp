@@ -1,5 +1,50 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "window/browser.h"
+#include "window/engine_attribute.h"
+#include "window/themes.h"
+#include "window/user_agent.h"
 
-void Browser::einstellungen_anwenden() {}
+#include <QApplication>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+namespace {
+
+QString theme_name(const Json &daten)
+{
+    auto it = daten.find("theme");
+    if (it == daten.end())
+        return QStringLiteral("Modern dunkel");
+    // Any other type is no name of a design, which means no colours at all.
+    return it->is_string() ? QString::fromStdString(it->get_ref<const std::string &>()) : QString();
+}
+
+} // namespace
+
+void Browser::einstellungen_anwenden()
+{
+    // The cookie filter on its engine thread reads a copy of its switch.
+    einst.schalter_spiegeln();
+
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    qApp->setStyleSheet(stylesheet_fuer(theme_name(einst.daten)));
+
+    profil->setHttpUserAgent(einst.schalter("ua_vereinheitlichen") ? neutraler_user_agent(original_ua) : original_ua);
+    profil->setHttpAcceptLanguage(einst.schalter("sprache_vereinheitlichen") ? QStringLiteral("en-US,en;q=0.9")
+                                                                               : original_sprache);
+
+    QWebEngineSettings *einstellungen = profil->settings();
+    for (const auto &zeile : ENGINE_ATTRIBUTE) {
+        const auto attribut = engine_attribut(zeile.name);
+        if (!attribut)
+            continue;
+        const QString name = QString::fromLatin1(zeile.name);
+        // Remembered before our first change, so "off" restores the engine's
+        // own default rather than the opposite of the protective value.
+        if (!attr_original.contains(name))
+            attr_original.insert(name, einstellungen->testAttribute(*attribut));
+        einstellungen->setAttribute(*attribut,
+                                    einst.schalter(zeile.schalter) ? zeile.schutzwert : attr_original.value(name));
+    }
+}

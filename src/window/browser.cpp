@@ -5,8 +5,19 @@
 #include "filter/interceptor.h"
 #include "window/ansicht.h"
 
+#include <QAction>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
 #include <QRandomGenerator>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <chrono>
 
@@ -22,34 +33,164 @@ Browser::Browser(Einstellungen *e)
 {
     setWindowTitle(QStringLiteral("Nebelkauz"));
     resize(1200, 800);
+
     fp_seed = QRandomGenerator::system()->bounded(qint64(1), qint64(2147483648LL));
+
     _profil_einrichten();
+
     tabs = new QTabWidget(this);
+    tabs->setDocumentMode(true);
+    tabs->setTabsClosable(true);
+    connect(tabs, &QTabWidget::tabCloseRequested, this, &Browser::tab_schliessen);
+    connect(tabs, &QTabWidget::currentChanged, this, &Browser::tab_gewechselt);
     setCentralWidget(tabs);
+
+    _werkzeugleiste();
+    _menues();
+    _statusleiste();
+    _download_bereich();
+
+    einstellungen_anwenden();
+    blocker_neu_laden();
     neuer_tab(einst.text("startseite"));
+
+    QTimer::singleShot(2000, this, &Browser::update_erinnerung);
 }
 
 Browser::~Browser()
 {
-    // Pages must go before the profile they were created on.
-    delete tabs;
-    tabs = nullptr;
+    // Qt would delete the children in creation order, the profile before the
+    // tabs; but every page must be gone before its profile. The tab widget's
+    // signals would also call back into this half-destroyed window while its
+    // tabs go away, so cut them first. Views closed earlier and still waiting
+    // for deferred deletion are children of the tab widget too and go with it.
+    if (profil)
+        profil->cookieStore()->setCookieFilter(nullptr);
+    if (tabs) {
+        tabs->disconnect(this);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (QWidget *w = tabs->widget(i))
+                w->disconnect(this);
+        delete tabs;
+        tabs = nullptr;
+    }
     delete profil;
     profil = nullptr;
+    interceptor = nullptr;
 }
 
 void Browser::_profil_einrichten()
 {
+    // No storage name: off the record, nothing of the browsing reaches the disk.
     profil = new QWebEngineProfile(this);
     original_ua = profil->httpUserAgent();
     original_sprache = profil->httpAcceptLanguage();
+
     interceptor = new Interceptor(einst, blocker, http_ausnahmen, profil);
     profil->setUrlRequestInterceptor(interceptor);
+
+    profil->cookieStore()->setCookieFilter(
+        [this](const QWebEngineCookieStore::FilterRequest &anfrage) { return _cookie_filter(anfrage); });
+
+    connect(profil, &QWebEngineProfile::downloadRequested, this, &Browser::download_angefragt);
 }
 
-void Browser::_werkzeugleiste() {}
-void Browser::_menues() {}
-void Browser::_statusleiste() {}
-QAction *Browser::_aktion(QToolBar *, const QString &, std::function<void()>, const QString &) { return nullptr; }
-bool Browser::_cookie_filter(const QWebEngineCookieStore::FilterRequest &) const { return true; }
-void Browser::blocker_neu_laden() {}
+bool Browser::_cookie_filter(const QWebEngineCookieStore::FilterRequest &anfrage) const
+{
+    // Called on an engine thread: reads only the atomic copy of the switch.
+    return !(anfrage.thirdParty && einst.drittanbieter_cookies_blocken());
+}
+
+QAction *Browser::_aktion(QToolBar *leiste, const QString &text, std::function<void()> operation,
+                          const QString &kuerzel)
+{
+    auto *aktion = new QAction(text, this);
+    connect(aktion, &QAction::triggered, this, [operation = std::move(operation)](bool) { operation(); });
+    if (!kuerzel.isEmpty())
+        aktion->setShortcut(QKeySequence(kuerzel, QKeySequence::PortableText));
+    leiste->addAction(aktion);
+    return aktion;
+}
+
+void Browser::_werkzeugleiste()
+{
+    auto *leiste = new QToolBar(this);
+    leiste->setMovable(false);
+    addToolBar(Qt::TopToolBarArea, leiste);
+
+    _aktion(leiste, QStringLiteral("←"), [this] { if (auto *a = aktuell()) a->back(); }, QStringLiteral("Alt+Left"));
+    _aktion(leiste, QStringLiteral("→"), [this] { if (auto *a = aktuell()) a->forward(); }, QStringLiteral("Alt+Right"));
+    _aktion(leiste, QStringLiteral("⟳"), [this] { if (auto *a = aktuell()) a->reload(); }, QStringLiteral("F5"));
+
+    schloss = new QLabel(QStringLiteral(" "), this);
+    leiste->addWidget(schloss);
+
+    adressleiste = new QLineEdit(this);
+    connect(adressleiste, &QLineEdit::returnPressed, this, &Browser::navigiere);
+    leiste->addWidget(adressleiste);
+
+    js_knopf = _aktion(leiste, QStringLiteral("JS"), [this] { js_umschalten(); });
+    js_knopf->setToolTip(QStringLiteral("JavaScript für diese Seite erlauben/sperren"));
+    stern = _aktion(leiste, QStringLiteral("☆"), [this] { lesezeichen_umschalten(); }, QStringLiteral("Ctrl+D"));
+    _aktion(leiste, QStringLiteral("⬇"), [this] { downloads_umschalten(); }, QStringLiteral("Ctrl+J"));
+    _aktion(leiste, QStringLiteral("⚙"), [this] { einstellungen_oeffnen(); });
+    // The start page is read when the button is pressed, not when it was made.
+    _aktion(leiste, QStringLiteral("+"), [this] { neuer_tab(einst.text("startseite")); }, QStringLiteral("Ctrl+T"));
+
+    // Outside the toolbar, on the window itself, so they work anywhere in it.
+    auto *schliessen = new QAction(this);
+    schliessen->setShortcut(QKeySequence(QStringLiteral("Ctrl+W"), QKeySequence::PortableText));
+    connect(schliessen, &QAction::triggered, this, [this] { tab_schliessen(tabs->currentIndex()); });
+    addAction(schliessen);
+
+    auto *fokus = new QAction(this);
+    fokus->setShortcut(QKeySequence(QStringLiteral("Ctrl+L"), QKeySequence::PortableText));
+    connect(fokus, &QAction::triggered, this, [this] {
+        adressleiste->setFocus(Qt::ShortcutFocusReason);
+        adressleiste->selectAll();
+    });
+    addAction(fokus);
+}
+
+void Browser::_menues()
+{
+    QMenu *haupt = menuBar()->addMenu(QStringLiteral("Nebelkauz"));
+    QAction *loeschen = haupt->addAction(QStringLiteral("Sitzung löschen"));
+    loeschen->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Del"), QKeySequence::PortableText));
+    connect(loeschen, &QAction::triggered, this, [this] { sitzung_loeschen(); });
+    QAction *check = haupt->addAction(QStringLiteral("Sicherheits-Check …"));
+    connect(check, &QAction::triggered, this, [this] { sicherheits_check(); });
+
+    lz_menue = menuBar()->addMenu(QStringLiteral("Lesezeichen"));
+    connect(lz_menue, &QMenu::aboutToShow, this, &Browser::lesezeichen_menue_fuellen);
+}
+
+void Browser::_statusleiste()
+{
+    fortschritt = new QProgressBar(this);
+    fortschritt->setTextVisible(false);
+    fortschritt->setMaximumHeight(6);
+    fortschritt->setRange(0, 100);
+    fortschritt->setValue(0);
+    statusBar()->addWidget(fortschritt, 1);
+    fortschritt->hide();
+
+    lbl_geblockt = new QLabel(QStringLiteral("0 blockiert"), this);
+    statusBar()->addPermanentWidget(lbl_geblockt);
+
+    // Once a second rather than per blocked request: a page may block hundreds.
+    zaehler_timer = new QTimer(this);
+    connect(zaehler_timer, &QTimer::timeout, this,
+            [this] { lbl_geblockt->setText(QString::number(blocker.geblockt) + QStringLiteral(" blockiert")); });
+    zaehler_timer->start(1000);
+}
+
+void Browser::blocker_neu_laden()
+{
+    // The load works on its own copy; a hand-edited file may hold anything here.
+    Json aktiv = Json::object();
+    auto it = einst.daten.find("listen_aktiv");
+    if (it != einst.daten.end() && it->is_object())
+        aktiv = *it;
+    blocker.laden_im_hintergrund(aktiv);
+}

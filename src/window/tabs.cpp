@@ -2,8 +2,37 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "window/ansicht.h"
 #include "window/browser.h"
+#include "window/navigation.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+// The settings file may have been edited by hand: anything that is not a record
+// with a text "url" is simply no bookmark.
+bool ist_lesezeichen(const Json &daten, const QString &adresse)
+{
+    auto liste = daten.find("lesezeichen");
+    if (liste == daten.end() || !liste->is_array())
+        return false;
+    const std::string gesucht = adresse.toStdString();
+    for (const auto &eintrag : *liste) {
+        if (!eintrag.is_object())
+            continue;
+        auto url = eintrag.find("url");
+        if (url != eintrag.end() && url->is_string() && url->get_ref<const std::string &>() == gesucht)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 Ansicht *Browser::aktuell() const { return tabs ? qobject_cast<Ansicht *>(tabs->currentWidget()) : nullptr; }
 
@@ -11,16 +40,110 @@ Ansicht *Browser::neuer_tab(const QString &adresse)
 {
     auto *ansicht = new Ansicht(this, profil);
     tabs->setCurrentIndex(tabs->addTab(ansicht, QStringLiteral("Neuer Tab")));
+
+    connect(ansicht, &QWebEngineView::titleChanged, this, [this, ansicht](const QString &titel) {
+        const int index = tabs ? tabs->indexOf(ansicht) : -1;
+        if (index >= 0)
+            tabs->setTabText(index, tab_beschriftung(titel));
+    });
+    connect(ansicht, &QWebEngineView::urlChanged, this, [this, ansicht](const QUrl &url) { url_geaendert(url, ansicht); });
+    connect(ansicht, &QWebEngineView::loadStarted, this, [this, ansicht] { laden_gestartet(ansicht); });
+    connect(ansicht, &QWebEngineView::loadProgress, this,
+            [this, ansicht](int prozent) { laden_fortschritt(prozent, ansicht); });
+    connect(ansicht, &QWebEngineView::loadFinished, this, [this, ansicht](bool ok) { laden_fertig(ok, ansicht); });
+
     if (!adresse.isEmpty())
-        ansicht->setUrl(QUrl::fromUserInput(adresse));
+        ansicht->setUrl(QUrl(adresse, QUrl::TolerantMode));
     return ansicht;
 }
 
-void Browser::tab_schliessen(int) {}
-void Browser::tab_gewechselt(int) {}
-void Browser::url_geaendert(const QUrl &, Ansicht *) {}
-void Browser::anzeige_aktualisieren() {}
-void Browser::laden_gestartet(Ansicht *) {}
-void Browser::laden_fortschritt(int, Ansicht *) {}
-void Browser::laden_fertig(bool, Ansicht *) {}
-void Browser::navigiere() {}
+void Browser::tab_schliessen(int index)
+{
+    if (tabs->count() <= 1) {
+        close();
+        return;
+    }
+    QWidget *ansicht = tabs->widget(index);
+    if (!ansicht)
+        return;
+    tabs->removeTab(index);
+    // Not now: we may be inside one of this view's own signals.
+    ansicht->deleteLater();
+}
+
+void Browser::tab_gewechselt(int)
+{
+    fortschritt->hide();
+    anzeige_aktualisieren();
+}
+
+void Browser::url_geaendert(const QUrl &, Ansicht *ansicht)
+{
+    if (ansicht == aktuell())
+        anzeige_aktualisieren();
+}
+
+void Browser::anzeige_aktualisieren()
+{
+    Ansicht *ansicht = aktuell();
+    if (!ansicht)
+        return;
+    const QUrl url = ansicht->url();
+    const QString text = url.toString();
+    adressleiste->setText(text);
+
+    const QString schema = url.scheme();
+    if (schema == QLatin1String("https")) {
+        schloss->setText(QStringLiteral("🔒 "));
+        schloss->setToolTip(QStringLiteral("Verschlüsselte Verbindung (HTTPS)"));
+    } else if (schema == QLatin1String("http")) {
+        schloss->setText(QStringLiteral("⚠ "));
+        schloss->setToolTip(QStringLiteral("Unverschlüsselte Verbindung (HTTP)"));
+    } else {
+        schloss->setText(QStringLiteral("  "));
+        schloss->setToolTip(QString());
+    }
+
+    stern->setText(ist_lesezeichen(einst.daten, text) ? QStringLiteral("★") : QStringLiteral("☆"));
+
+    const QString host = url.host();
+    js_knopf->setText(host.isEmpty() || js_erlaubt(host) ? QStringLiteral("JS ✓") : QStringLiteral("JS ✗"));
+}
+
+void Browser::laden_gestartet(Ansicht *ansicht)
+{
+    if (ansicht != aktuell())
+        return;
+    fortschritt->setValue(0);
+    fortschritt->show();
+}
+
+void Browser::laden_fortschritt(int prozent, Ansicht *ansicht)
+{
+    if (ansicht != aktuell())
+        return;
+    fortschritt->show();
+    fortschritt->setValue(prozent);
+}
+
+void Browser::laden_fertig(bool ok, Ansicht *ansicht)
+{
+    if (ansicht == aktuell()) {
+        fortschritt->hide();
+        anzeige_aktualisieren();
+    }
+    if (!ok) {
+        // The tab may be closed before the check runs; it then gets nullptr.
+        QPointer<Ansicht> merker(ansicht);
+        QTimer::singleShot(400, this, [this, merker] { https_fehler_pruefen(merker.data()); });
+    }
+}
+
+void Browser::navigiere()
+{
+    const QString adresse = adresse_fuer_eingabe(adressleiste->text(), einst.text("suchmaschine"));
+    if (adresse.isEmpty())
+        return;
+    if (Ansicht *ansicht = aktuell())
+        ansicht->setUrl(QUrl(adresse, QUrl::TolerantMode));
+}
