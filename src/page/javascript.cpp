@@ -1,6 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
+#include "page/javascript.h"
+
+#include "window/ansicht.h"
 #include "window/browser.h"
 
-bool Browser::js_erlaubt(const QString &) const { return true; }
-void Browser::js_umschalten() {}
+bool js_erlaubt_fuer(const Einstellungen &einst, const QString &host)
+{
+    if (einst.schalter("js_standard_aus"))
+        return einst.texte("js_erlaubt").contains(host);
+    return !einst.texte("js_gesperrt").contains(host);
+}
+
+bool js_liste_umschalten(Json &liste, const QString &host)
+{
+    if (!liste.is_array())
+        liste = Json::array();
+    const std::string h = host.toStdString();
+    for (auto it = liste.begin(); it != liste.end(); ++it) {
+        if (it->is_string() && it->get_ref<const std::string &>() == h) {
+            liste.erase(it);
+            return false;
+        }
+    }
+    liste.push_back(h);
+    return true;
+}
+
+bool Browser::js_erlaubt(const QString &host) const { return js_erlaubt_fuer(einst, host); }
+
+void Browser::js_umschalten()
+{
+    Ansicht *ansicht = aktuell();
+    if (!ansicht)
+        return;
+    const QString host = ansicht->url().host();
+    if (host.isEmpty())
+        return;
+    js_liste_umschalten(einst.liste(einst.schalter("js_standard_aus") ? "js_erlaubt" : "js_gesperrt"), host);
+    einst.speichern();
+    // The reload passes the navigation gate, which applies the new state.
+    ansicht->reload();
+    anzeige_aktualisieren();
+}

@@ -1,7 +1,66 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
+#include "app/dialoge.h"
+#include "window/ansicht.h"
 #include "window/browser.h"
 
-bool Browser::hauptseite_gesperrt(const QString &) const { return false; }
-void Browser::frage_gesperrte_seite(Ansicht *, const QUrl &) {}
-void Browser::https_fehler_pruefen(Ansicht *) {}
+#include <QPointer>
+#include <QUrl>
+
+bool Browser::hauptseite_gesperrt(const QString &host) const
+{
+    return einst.schalter("tracker_blocken") && einst.schalter("hauptseiten_blocken") && !host.isEmpty()
+           && !block_ausnahmen.contains(host) && blocker.ist_geblockt(host);
+}
+
+void Browser::frage_gesperrte_seite(Ansicht *ansicht, const QUrl &url)
+{
+    const QString host = url.host();
+    // The box runs its own event loop, in which the tab may be closed.
+    QPointer<Ansicht> ziel(ansicht);
+    const bool ja = dialoge::frage(this, QStringLiteral("Seite auf Blockliste"),
+                                   QStringLiteral("„") + host
+                                       + QStringLiteral("“ steht auf einer Blockliste (Werbung, Tracking oder "
+                                                        "Schadsoftware).\n\nTrotzdem öffnen?"),
+                                   dialoge::Art::Warnung);
+    if (!ja || !ziel)
+        return;
+    block_ausnahmen.insert(host);
+    ziel->setUrl(url);
+}
+
+void Browser::https_fehler_pruefen(Ansicht *ansicht)
+{
+    // A download aborts the navigation that led to it; that is no HTTPS failure.
+    // 0 means no download yet.
+    if (letzter_download != 0.0 && monoton_sekunden() - letzter_download < 3.0)
+        return;
+    if (!ansicht)
+        return;
+
+    const QUrl url = ansicht->url();
+    const QString host = url.host();
+    if (!einst.schalter("https_only") || url.scheme() != QLatin1String("https") || host.isEmpty()
+        || http_ausnahmen.contains(host) || http_gefragt.contains(host))
+        return;
+
+    // Marked before the box opens: further failures of this host while the box
+    // is still open must not stack up more boxes.
+    http_gefragt.insert(host);
+
+    QPointer<Ansicht> ziel(ansicht);
+    const bool ja = dialoge::frage(
+        this, QStringLiteral("HTTPS nicht verfügbar"),
+        QStringLiteral("„") + host
+            + QStringLiteral("“ konnte nicht über eine verschlüsselte Verbindung (HTTPS) geladen werden.\n\n"
+                             "Mögliche Ursachen: Die Seite unterstützt kein HTTPS, oder du bist offline.\n\n"
+                             "Unverschlüsselt über HTTP versuchen? Andere könnten dabei mitlesen."));
+    if (!ja)
+        return;
+    http_ausnahmen.insert(host);
+    if (!ziel)
+        return;
+    QUrl http(url);
+    http.setScheme(QStringLiteral("http"));
+    ziel->setUrl(http);
+}

@@ -2,12 +2,33 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #pragma once
 
+#include <QMetaEnum>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QtGlobal>
+#include <optional>
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
 
 class Browser;
 class QWebEngineProfile;
 
-// The page of every tab.
+// The name of a permission as Qt spells its enumerator, without the enumeration
+// ("Geolocation"). A value that a later Qt added and this build does not know
+// still gets a readable name.
+template <typename E>
+QString berechtigungs_name(E wert)
+{
+    const int zahl = static_cast<int>(wert);
+    if (const char *name = QMetaEnum::fromType<E>().valueToKey(zahl))
+        return QString::fromLatin1(name);
+    return QStringLiteral("unbekannte Berechtigung (Nr. %1)").arg(zahl);
+}
+
+// The page of every tab: guards main-frame navigations, keeps its own
+// element-hiding and fingerprint scripts current, answers permission requests.
 class Seite : public QWebEnginePage
 {
     Q_OBJECT
@@ -16,4 +37,22 @@ public:
     Seite(QWebEngineProfile *profil, Browser *browser, QObject *eltern);
 
     Browser *browser;
+
+    // Replaces this page's two injected scripts with ones made for `host`.
+    void _skripte_aktualisieren(const QString &host);
+    // true: allow. Asks unless all requests are to be refused.
+    bool _entscheide(const QString &host, const QString &name);
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    void _berechtigung_neu(QWebEnginePermission erlaubnis);
+#else
+    void _berechtigung_alt(const QUrl &herkunft, QWebEnginePage::Feature merkmal);
+#endif
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType typ, bool hauptrahmen) override;
+
+private:
+    std::optional<QWebEngineScript> _sk_kosmetik;
+    std::optional<QWebEngineScript> _sk_fp;
 };

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#include "page/seite.h"
+#include "page/skript.h"
+
+#include <QTest>
+
+class TestSkript : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void json_text_data()
+    {
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("leer") << QString() << QStringLiteral("\"\"");
+        QTest::newRow("ascii") << QStringLiteral(".werbung{display:none!important}")
+                               << QStringLiteral("\".werbung{display:none!important}\"");
+        QTest::newRow("anfuehrung") << QStringLiteral("[title=\"a\"]") << QStringLiteral("\"[title=\\\"a\\\"]\"");
+        QTest::newRow("backslash") << QStringLiteral("a\\b") << QStringLiteral("\"a\\\\b\"");
+        QTest::newRow("steuerzeichen") << QStringLiteral("\b\f\n\r\t") << QStringLiteral("\"\\b\\f\\n\\r\\t\"");
+        QTest::newRow("andere steuerzeichen") << QString(QChar(0x01)) + QChar(0x1f) + QChar(0)
+                                              << QStringLiteral("\"\\u0001\\u001f\\u0000\"");
+        QTest::newRow("del") << QString(QChar(0x7f)) << QStringLiteral("\"\\u007f\"");
+        QTest::newRow("umlaut") << QStringLiteral("Grüße") << QStringLiteral("\"Gr\\u00fc\\u00dfe\"");
+        QTest::newRow("zeilentrenner") << QString(QChar(0x2028)) + QChar(0x2029)
+                                       << QStringLiteral("\"\\u2028\\u2029\"");
+        QTest::newRow("surrogatpaar") << QStringLiteral("😀") << QStringLiteral("\"\\ud83d\\ude00\"");
+        QTest::newRow("einzelnes surrogat") << QString(QChar(0xd800)) << QStringLiteral("\"\\ud800\"");
+        QTest::newRow("schraegstrich bleibt") << QStringLiteral("</style>") << QStringLiteral("\"</style>\"");
+        QTest::newRow("platzhalter im css") << QStringLiteral("__CSS__") << QStringLiteral("\"__CSS__\"");
+    }
+    void json_text()
+    {
+        QFETCH(QString, eingabe);
+        QFETCH(QString, erwartet);
+        QCOMPARE(::json_text(eingabe), erwartet);
+    }
+
+    // Whatever comes in: printable ASCII out, and a JSON reader gets the text back.
+    void json_text_rundreise()
+    {
+        QString alle;
+        for (char32_t c = 0; c < 0x3000; ++c)
+            if (c < 0xd800 || c > 0xdfff)
+                alle += QString::fromUcs4(&c, 1);
+        alle += QStringLiteral("𝔘𝔫𝔦𝔠𝔬𝔡𝔢 \"\\\\\"");
+        const QString literal = ::json_text(alle);
+        for (const QChar c : literal)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() < 0x7f, qPrintable(QString::number(c.unicode(), 16)));
+        const QByteArray utf8 = literal.toUtf8();
+        const Json gelesen = Json::parse(utf8.constBegin(), utf8.constEnd(), nullptr, false);
+        QVERIFY(gelesen.is_string());
+        QCOMPARE(QString::fromStdString(gelesen.get<std::string>()), alle);
+    }
+
+    void kosmetik_vorlage()
+    {
+        const QString vorlage = KOSMETIK_JS();
+        QVERIFY(!vorlage.isEmpty());
+        QCOMPARE(vorlage.count(QStringLiteral("__CSS__")), 1);
+
+        // CSS holding JavaScript-looking text and %1 stays data.
+        const QString css = QStringLiteral("a[href*=\"'); alert(1)//%1\"]{display:none!important}");
+        const QString skript = kosmetik_skript(css);
+        QVERIFY(!skript.contains(QStringLiteral("__CSS__")));
+        QVERIFY(skript.contains(QStringLiteral("var css = ") + ::json_text(css) + QLatin1Char(';')));
+    }
+
+    void mache_skript_data()
+    {
+        QTest::addColumn<int>("welt");
+        QTest::addColumn<bool>("unterrahmen");
+        QTest::newRow("kosmetik") << int(QWebEngineScript::ApplicationWorld) << false;
+        QTest::newRow("fingerabdruck") << int(QWebEngineScript::MainWorld) << true;
+    }
+    void mache_skript()
+    {
+        QFETCH(int, welt);
+        QFETCH(bool, unterrahmen);
+        const QWebEngineScript s =
+            ::mache_skript(QStringLiteral("nk_x"), QStringLiteral("1;"), QWebEngineScript::ScriptWorldId(welt),
+                           unterrahmen);
+        QCOMPARE(s.name(), QStringLiteral("nk_x"));
+        QCOMPARE(s.sourceCode(), QStringLiteral("1;"));
+        QCOMPARE(s.injectionPoint(), QWebEngineScript::DocumentCreation);
+        QCOMPARE(int(s.worldId()), welt);
+        QCOMPARE(s.runsOnSubFrames(), unterrahmen);
+    }
+
+    void berechtigungs_name_data()
+    {
+        QTest::addColumn<int>("wert");
+        QTest::addColumn<QString>("erwartet");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        using T = QWebEnginePermission::PermissionType;
+        QTest::newRow("standort") << int(T::Geolocation) << QStringLiteral("Geolocation");
+        QTest::newRow("mikrofon") << int(T::MediaAudioCapture) << QStringLiteral("MediaAudioCapture");
+        QTest::newRow("bildschirm") << int(T::DesktopAudioVideoCapture)
+                                    << QStringLiteral("DesktopAudioVideoCapture");
+#else
+        QTest::newRow("standort") << int(QWebEnginePage::Geolocation) << QStringLiteral("Geolocation");
+        QTest::newRow("mikrofon") << int(QWebEnginePage::MediaAudioCapture) << QStringLiteral("MediaAudioCapture");
+        QTest::newRow("mitteilungen") << int(QWebEnginePage::Notifications) << QStringLiteral("Notifications");
+        QTest::newRow("bildschirm") << int(QWebEnginePage::DesktopAudioVideoCapture)
+                                    << QStringLiteral("DesktopAudioVideoCapture");
+#endif
+        // A feature of a later Qt that this build has no name for.
+        QTest::newRow("unbekannt") << 117 << QStringLiteral("unbekannte Berechtigung (Nr. 117)");
+    }
+    void berechtigungs_name()
+    {
+        QFETCH(int, wert);
+        QFETCH(QString, erwartet);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QCOMPARE(::berechtigungs_name(QWebEnginePermission::PermissionType(wert)), erwartet);
+#else
+        QCOMPARE(::berechtigungs_name(QWebEnginePage::Feature(wert)), erwartet);
+#endif
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSkript)
+#include "tst_skript.moc"
