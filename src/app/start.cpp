@@ -8,6 +8,7 @@
 #include "window/browser.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <unistd.h>
 
 void sandbox_fuer_root_abschalten()
@@ -24,6 +25,9 @@ int nebelkauz_starten(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nebelkauz"));
+    // Lets the desktop group the window with its launcher entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.nebelkauz.Nebelkauz"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/nk/de.nebelkauz.Nebelkauz.svg")));
 
     if (::geteuid() == 0) {
         dialoge::info(nullptr, QStringLiteral("Als root gestartet"),
