@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#include "filter/klassifizierer.h"
+
+// This runs for every line of lists with a hundred thousand lines, so it uses
+// prefix and substring tests and hand-written character checks instead of
+// regular expressions.
+
+namespace {
+
+constexpr qsizetype MAX_SELEKTOR_ZEICHEN = 300;
+
+// Code points, not UTF-16 units: a character outside the BMP counts once.
+qsizetype zeichen_anzahl(QStringView s)
+{
+    qsizetype n = s.size();
+    for (QChar c : s)
+        if (c.isLowSurrogate())
+            --n;
+    return n;
+}
+
+void hosts_zeile(QStringView zeile, QSet<QString> &d)
+{
+    const qsizetype raute = zeile.indexOf(QLatin1Char('#'));
+    if (raute >= 0)
+        zeile = zeile.first(raute);
+    // The second field, fields being separated by runs of white space.
+    qsizetype i = 0;
+    const qsizetype n = zeile.size();
+    while (i < n && zeile[i].isSpace())
+        ++i;
+    while (i < n && !zeile[i].isSpace())
+        ++i;
+    while (i < n && zeile[i].isSpace())
+        ++i;
+    const qsizetype anfang = i;
+    while (i < n && !zeile[i].isSpace())
+        ++i;
+    if (i == anfang)
+        return;
+    QString name = zeile.sliced(anfang, i - anfang).toString().toLower();
+    qsizetype von = 0, bis = name.size();
+    while (von < bis && name[von] == QLatin1Char('.'))
+        ++von;
+    while (bis > von && name[bis - 1] == QLatin1Char('.'))
+        --bis;
+    if (von > 0 || bis < name.size())
+        name = name.sliced(von, bis - von);
+    if (!name.contains(QLatin1Char('.')) || LOKALE_HOSTS().contains(name))
+        return;
+    bool nur_ziffern = true;
+    for (QChar c : name)
+        if (c != QLatin1Char('.') && !c.isDigit()) {
+            nur_ziffern = false;
+            break;
+        }
+    if (!nur_ziffern)
+        d.insert(name);
+}
+
+void kosmetik_zeile(QStringView zeile, qsizetype doppelraute, QStringList &g, KosmetikTabelle &k)
+{
+    const QStringView selektor = zeile.sliced(doppelraute + 2).trimmed();
+    if (selektor.isEmpty() || zeichen_anzahl(selektor) > MAX_SELEKTOR_ZEICHEN)
+        return;
+    if (selektor.contains(QLatin1Char('{')) || selektor.contains(QLatin1Char('}')) ||
+        selektor.contains(QLatin1StringView("/*")))
+        return;
+    for (std::string_view m : KOSMETIK_UNTERSTUETZT_NICHT)
+        if (selektor.contains(QLatin1StringView(m.data(), qsizetype(m.size()))))
+            return;
+    if (doppelraute == 0) {
+        g.append(selektor.toString());
+        return;
+    }
+    const QString domains = zeile.first(doppelraute).toString().toLower();
+    const QList<QStringView> eintraege = QStringView(domains).split(QLatin1Char(','));
+    // Refused as a whole: never a selector for some domains and not for others.
+    for (QStringView e : eintraege)
+        if (e.isEmpty() || e.startsWith(QLatin1Char('~')) || e.contains(QLatin1Char('/')))
+            return;
+    const QString sel = selektor.toString();
+    for (QStringView e : eintraege)
+        k[e.toString()].append(sel);
+}
+
+bool ist_klein_ascii_domain_zeichen(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.' || u == '-';
+}
+
+// The whole line matches "[a-z0-9.\-]+\.[a-z0-9\-]{2,}".
+bool ist_domain_zeile(QStringView s)
+{
+    qsizetype letzter_punkt = -1;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (!ist_klein_ascii_domain_zeichen(s[i]))
+            return false;
+        if (s[i] == QLatin1Char('.'))
+            letzter_punkt = i;
+    }
+    return letzter_punkt >= 1 && s.size() - letzter_punkt - 1 >= 2;
+}
+
+} // namespace
+
+const QSet<QString> &LOKALE_HOSTS()
+{
+    static const QSet<QString> *const hosts =
+        new QSet<QString>{QStringLiteral("localhost"), QStringLiteral("::1"), QStringLiteral("127.0.0.1")};
+    return *hosts;
+}
+
+void _verarbeite(QStringView zeile, QSet<QString> &d, RegelTabelle &r, RegelTabelle &a, QStringList &g,
+                 KosmetikTabelle &k)
+{
+    zeile = zeile.trimmed();
+    if (zeile.isEmpty() || zeile[0] == QLatin1Char('!') || zeile[0] == QLatin1Char('['))
+        return;
+    if (zeile.startsWith(QLatin1StringView("0.0.0.0")) || zeile.startsWith(QLatin1StringView("127.0.0.1"))) {
+        hosts_zeile(zeile, d);
+        return;
+    }
+    if (zeile[0] == QLatin1Char('#') && !zeile.startsWith(QLatin1StringView("##")))
+        return;
+    if (zeile.contains(QLatin1StringView("#@#")) || zeile.contains(QLatin1StringView("#?#")) ||
+        zeile.contains(QLatin1StringView("#$#")) || zeile.contains(QLatin1StringView("#%#")))
+        return;
+    const qsizetype doppelraute = zeile.indexOf(QLatin1StringView("##"));
+    if (doppelraute >= 0) {
+        kosmetik_zeile(zeile, doppelraute, g, k);
+        return;
+    }
+    if (zeile.startsWith(QLatin1StringView("@@"))) {
+        _netzregel(zeile.sliced(2), a);
+        return;
+    }
+    if (zeile.startsWith(QLatin1StringView("||"))) {
+        _netzregel(zeile, r);
+        return;
+    }
+    // Most lines are ASCII; lower-casing is only needed when something changes.
+    bool hat_gross = false;
+    for (QChar c : zeile)
+        if (c.unicode() >= 0x80 || (c.unicode() >= 'A' && c.unicode() <= 'Z')) {
+            hat_gross = true;
+            break;
+        }
+    if (!hat_gross) {
+        if (ist_domain_zeile(zeile))
+            d.insert(zeile.toString());
+        return;
+    }
+    const QString klein = zeile.toString().toLower();
+    if (ist_domain_zeile(klein))
+        d.insert(klein);
+}

@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#include "filter/regel.h"
+
+namespace {
+
+// A separator: one character that is no letter or number of any script and not
+// one of "_-.%", or the end of the text. Spelled with Unicode properties rather
+// than \w, so that it means the same whatever PCRE2 version counts as a word
+// character (newer ones add combining marks).
+const QLatin1StringView TRENNER("(?:[^\\p{L}\\p{N}_\\-.%]|$)");
+
+bool ist_typ(QStringView name)
+{
+    for (std::string_view t : TYPEN)
+        if (name == QLatin1StringView(t.data(), qsizetype(t.size())))
+            return true;
+    return false;
+}
+
+QString alias_aufloesen(QStringView name)
+{
+    for (const TypAlias &a : TYP_ALIAS)
+        if (name == QLatin1StringView(a.kurz.data(), qsizetype(a.kurz.size())))
+            return QLatin1StringView(a.typ.data(), qsizetype(a.typ.size())).toString();
+    return name.toString();
+}
+
+bool ist_domain_zeichen(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' || u == '-';
+}
+
+// The translated pattern keeps every "*" as ".*"; matched as written, a rule
+// like "/*a*a*a*a*b" backtracks exponentially on a long URL. Each gap except
+// the last is therefore matched lazily inside an atomic group: committing to
+// the leftmost place where the next piece fits never loses a match, because
+// pieces have a fixed length (a separator is zero-width only at the very end)
+// and what follows a gap matches from an earlier start whenever it matches
+// from a later one. A trailing "$" is part of the last piece, so the last gap
+// still finds an end-anchored piece. Each gap is thus one linear scan.
+QString ausfuehrbares_muster(const QString &muster)
+{
+    QList<QStringView> stuecke;
+    qsizetype anfang = 0;
+    bool in_klasse = false;
+    for (qsizetype i = 0; i < muster.size(); ++i) {
+        const QChar c = muster[i];
+        if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (in_klasse) {
+            if (c == QLatin1Char(']'))
+                in_klasse = false;
+        } else if (c == QLatin1Char('[')) {
+            in_klasse = true;
+            if (i + 1 < muster.size() && muster[i + 1] == QLatin1Char('^'))
+                ++i;
+        } else if (c == QLatin1Char('.') && i + 1 < muster.size() && muster[i + 1] == QLatin1Char('*')) {
+            stuecke.append(QStringView(muster).sliced(anfang, i - anfang));
+            anfang = i + 2;
+            ++i;
+        }
+    }
+    stuecke.append(QStringView(muster).sliced(anfang));
+    if (stuecke.size() == 1)
+        return muster;
+
+    QString aus = stuecke.first().toString();
+    for (qsizetype i = 1; i < stuecke.size(); ++i)
+        if (!stuecke[i].isEmpty())
+        {
+            aus += QLatin1StringView("(?>.*?");
+            aus += stuecke[i];
+            aus += QLatin1Char(')');
+        }
+    return aus;
+}
+
+} // namespace
+
+bool Regel::passt(const QString &rest, const QString &typ, bool ist_dritt, const QString &erste_partei) const
+{
+    if (dritt && *dritt != ist_dritt)
+        return false;
+    if (typen && !typen->contains(typ))
+        return false;
+    if (nicht_typen.contains(typ))
+        return false;
+    if (!incl.isEmpty() && !_domain_in(erste_partei, incl))
+        return false;
+    if (!excl.isEmpty() && _domain_in(erste_partei, excl))
+        return false;
+    if (!muster)
+        return true;
+    if (!_re) {
+        _re.emplace(ausfuehrbares_muster(*muster), QRegularExpression::UseUnicodePropertiesOption);
+        if (!_re->isValid())
+            qWarning("Filterregel ohne gültiges Muster: %s", qUtf8Printable(*muster));
+    }
+    // Anchored at the first character of the rest: a prefix match, never a search.
+    return _re->match(rest, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+        .hasMatch();
+}
+
+QString abp_zu_regex(QStringView muster)
+{
+    bool endanker = false;
+    if (muster.endsWith(QLatin1Char('|'))) {
+        muster.chop(1);
+        endanker = true;
+    }
+    QString aus;
+    aus.reserve(muster.size() * 2 + 8);
+    qsizetype anfang = 0;
+    auto woertlich = [&](qsizetype bis) {
+        if (bis > anfang)
+            aus += QRegularExpression::escape(muster.sliced(anfang, bis - anfang));
+    };
+    for (qsizetype i = 0; i < muster.size(); ++i) {
+        const QChar c = muster[i];
+        if (c == QLatin1Char('*')) {
+            woertlich(i);
+            aus += QLatin1StringView(".*");
+            anfang = i + 1;
+        } else if (c == QLatin1Char('^')) {
+            woertlich(i);
+            aus += TRENNER;
+            anfang = i + 1;
+        }
+    }
+    woertlich(muster.size());
+    if (endanker)
+        aus += QLatin1Char('$');
+    return aus;
+}
+
+void _netzregel(QStringView zeile, RegelTabelle &ziel)
+{
+    QStringView koerper = zeile;
+    QStringView optionen;
+    const qsizetype dollar = zeile.lastIndexOf(QLatin1Char('$'));
+    if (dollar >= 0) {
+        koerper = zeile.first(dollar);
+        optionen = zeile.sliced(dollar + 1);
+    }
+    if (!koerper.startsWith(QLatin1StringView("||")))
+        return;
+    koerper = koerper.sliced(2);
+    qsizetype lauf = 0;
+    while (lauf < koerper.size() && ist_domain_zeichen(koerper[lauf]))
+        ++lauf;
+    if (lauf == 0)
+        return;
+    const QStringView domain_roh = koerper.first(lauf);
+    if (domain_roh.endsWith(QLatin1Char('.')))
+        return;
+    if (lauf < koerper.size() && koerper[lauf] == QLatin1Char('*'))
+        return;
+    const QStringView rest = koerper.sliced(lauf);
+
+    Regel regel;
+    if (!optionen.isEmpty()) {
+        for (QStringView roh : optionen.split(QLatin1Char(','))) {
+            const QString option = roh.trimmed().toString().toLower();
+            if (option.isEmpty())
+                continue;
+            if (option.startsWith(QLatin1StringView("domain="))) {
+                for (QStringView eintrag : QStringView(option).sliced(7).split(QLatin1Char('|'))) {
+                    if (eintrag.startsWith(QLatin1Char('~')))
+                        regel.excl.insert(eintrag.sliced(1).toString());
+                    else if (!eintrag.isEmpty())
+                        regel.incl.insert(eintrag.toString());
+                }
+                continue;
+            }
+            const bool negiert = option.startsWith(QLatin1Char('~'));
+            const QString name = alias_aufloesen(negiert ? QStringView(option).sliced(1) : QStringView(option));
+            if (name == QLatin1StringView("third-party") || name == QLatin1StringView("3p")) {
+                regel.dritt = !negiert;
+            } else if (ist_typ(name)) {
+                if (negiert) {
+                    regel.nicht_typen.insert(name);
+                } else {
+                    if (!regel.typen)
+                        regel.typen.emplace();
+                    regel.typen->insert(name);
+                }
+            } else if (name == QLatin1StringView("important")) {
+                // Accepted, but gives no priority over exception rules.
+            } else {
+                return; // an option we cannot honour: the whole rule goes
+            }
+        }
+    }
+
+    if (!(rest.isEmpty() || rest == QLatin1StringView("^") || rest == QLatin1StringView("^|") ||
+          rest == QLatin1StringView("|")))
+        regel.muster = abp_zu_regex(rest);
+    ziel[domain_roh.toString().toLower()].append(std::move(regel));
+}
+
+bool _domain_in(const QString &host, const QSet<QString> &menge)
+{
+    // Suffixes as non-owning views into `host`: no allocation per probe.
+    qsizetype anfang = 0;
+    while (true) {
+        if (menge.contains(QString::fromRawData(host.constData() + anfang, host.size() - anfang)))
+            return true;
+        const qsizetype punkt = host.indexOf(QLatin1Char('.'), anfang);
+        if (punkt < 0)
+            return false;
+        anfang = punkt + 1;
+    }
+}

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <optional>
+#include <string_view>
+
+// One accepted network rule ("||domain/rest$options"). The domain is not kept
+// here: it is the key under which the rule is filed in its table.
+struct Regel
+{
+    std::optional<QString> muster;                  // regex for the URL rest; absent: any rest
+    mutable std::optional<QRegularExpression> _re;  // `muster` compiled on first use
+    std::optional<QSet<QString>> typen;             // absent: every type
+    QSet<QString> nicht_typen;
+    std::optional<bool> dritt;                      // true: third-party only; false: first-party only
+    QSet<QString> incl;                             // first-party host must lie in one (when not empty)
+    QSet<QString> excl;                             // first-party host must lie in none
+
+    // Whether the rule applies to a request. `rest` is the URL text after the
+    // request's host. Rules are matched on the UI thread only, so the lazily
+    // filled `_re` needs no guard.
+    bool passt(const QString &rest, const QString &typ, bool dritt, const QString &erste_partei) const;
+};
+
+// Domain name (lower case) -> its rules in reading order.
+using RegelTabelle = QHash<QString, QList<Regel>>;
+
+// The resource type names a rule can name, and the short forms of three.
+inline constexpr std::array<std::string_view, 10> TYPEN{
+    "font", "ping", "image", "media", "other", "object", "script", "stylesheet", "subdocument", "xmlhttprequest"};
+struct TypAlias
+{
+    std::string_view kurz;
+    std::string_view typ;
+};
+inline constexpr std::array<TypAlias, 3> TYP_ALIAS{{
+    {"xhr", "xmlhttprequest"},
+    {"css", "stylesheet"},
+    {"frame", "subdocument"},
+}};
+
+// Parses one rule text (for an exception rule: the text after "@@") and files
+// the rule under its domain in `ziel` when it is accepted.
+void _netzregel(QStringView zeile, RegelTabelle &ziel);
+
+// Translates a URL remainder ("/ads/*.js|") into regular-expression text.
+QString abp_zu_regex(QStringView muster);
+
+// Whether `host` or one of its parent domains (down to the last label) is in `menge`.
+bool _domain_in(const QString &host, const QSet<QString> &menge);

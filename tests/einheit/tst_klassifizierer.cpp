@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#include "filter/klassifizierer.h"
+
+#include <QTest>
+
+namespace {
+
+struct Behaelter
+{
+    QSet<QString> d;
+    RegelTabelle r;
+    RegelTabelle a;
+    QStringList g;
+    KosmetikTabelle k;
+
+    void rein(QStringView zeile) { _verarbeite(zeile, d, r, a, g, k); }
+
+    // A compact picture of everything that was added, for table comparisons:
+    // "D:name", "R:domain", "A:domain", "G:selector", "K:domain=selector", sorted.
+    QStringList bild() const
+    {
+        QStringList b;
+        for (const QString &s : d)
+            b << QStringLiteral("D:") + s;
+        for (auto it = r.cbegin(); it != r.cend(); ++it)
+            for (qsizetype i = 0; i < it->size(); ++i)
+                b << QStringLiteral("R:") + it.key();
+        for (auto it = a.cbegin(); it != a.cend(); ++it)
+            for (qsizetype i = 0; i < it->size(); ++i)
+                b << QStringLiteral("A:") + it.key();
+        for (const QString &s : g)
+            b << QStringLiteral("G:") + s;
+        for (auto it = k.cbegin(); it != k.cend(); ++it)
+            for (const QString &s : *it)
+                b << QStringLiteral("K:") + it.key() + QLatin1Char('=') + s;
+        b.sort();
+        return b;
+    }
+};
+
+} // namespace
+
+class TstKlassifizierer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void zeile_data()
+    {
+        QTest::addColumn<QString>("zeile");
+        QTest::addColumn<QStringList>("erwartet");
+        const QStringList nichts;
+        auto D = [](const char *s) { return QStringList{QStringLiteral("D:") + QString::fromUtf8(s)}; };
+
+        // Hosts format.
+        QTest::newRow("hosts mit kommentar") << "0.0.0.0 ads.example.com # tracker" << D("ads.example.com");
+        QTest::newRow("hosts tab gross punkt") << "127.0.0.1\tAds.Example.COM.\r\n" << D("ads.example.com");
+        QTest::newRow("hosts dritte spalte") << "0.0.0.0 a.example.com b.example.com" << D("a.example.com");
+        QTest::newRow("hosts punkte vorn") << "0.0.0.0 ..x.example.com" << D("x.example.com");
+        QTest::newRow("hosts localhost") << "127.0.0.1 localhost" << nichts;
+        QTest::newRow("hosts adresse") << "0.0.0.0 0.0.0.0" << nichts;
+        QTest::newRow("hosts arabische ziffern") << "0.0.0.0 \u0661\u0662.\u0663" << nichts;
+        QTest::newRow("hosts allein") << "0.0.0.0" << nichts;
+        QTest::newRow("hosts ohne blank") << "0.0.0.0example.com" << nichts;
+        QTest::newRow("hosts ohne punkt") << "0.0.0.0 intranet" << nichts;
+        QTest::newRow("hosts kommentar direkt") << "0.0.0.0#x.com y.com" << nichts;
+        QTest::newRow("hosts geht nie weiter") << "0.0.0.0 ##.ad" << nichts;
+        QTest::newRow("ipv6 localhost") << "::1 localhost" << nichts;
+        QTest::newRow("broadcast") << "255.255.255.255 broadcasthost" << nichts;
+
+        // Comments and headers.
+        QTest::newRow("raute kommentar") << "# Titel" << nichts;
+        QTest::newRow("ausnahme kosmetik") << "#@#.ad" << nichts;
+        QTest::newRow("ausrufezeichen") << "! Kommentar" << nichts;
+        QTest::newRow("kopf") << "[Adblock Plus 2.0]" << nichts;
+        QTest::newRow("leer") << "   \t " << nichts;
+        QTest::newRow("erweiterte arten") << "example.com#?#.ad:-abp-has(.x)" << nichts;
+        QTest::newRow("stil art") << "example.com#$#.ad { }" << nichts;
+        QTest::newRow("skript art") << "example.com#%#//scriptlet" << nichts;
+        QTest::newRow("netzregel mit marker") << "||a.com/#@#x" << nichts;
+
+        // Element hiding.
+        QTest::newRow("generisch raute") << "###banner" << QStringList{"G:#banner"};
+        QTest::newRow("generisch getrimmt") << "##  .ad  " << QStringList{"G:.ad"};
+        QTest::newRow("has erlaubt") << "##div:has(> .ad)" << QStringList{"G:div:has(> .ad)"};
+        QTest::newRow("has-text") << "##div:has-text(Anzeige)" << nichts;
+        QTest::newRow("stil") << "##.ad { color: red }" << nichts;
+        QTest::newRow("kommentar im selektor") << "##.ad/*x*/" << nichts;
+        QTest::newRow("marker xpath") << "##:xpath(//div)" << nichts;
+        QTest::newRow("marker js") << "example.com##+js(noeval)" << nichts;
+        QTest::newRow("leerer selektor") << "example.com##  " << nichts;
+        QTest::newRow("zwei domains") << "example.com,example.org##.ad"
+                                      << QStringList{"K:example.com=.ad", "K:example.org=.ad"};
+        QTest::newRow("domain gross") << "Example.COM##.Ad" << QStringList{"K:example.com=.Ad"};
+        QTest::newRow("domain doppelt") << "a.de,a.de##.x" << QStringList{"K:a.de=.x", "K:a.de=.x"};
+        QTest::newRow("negierte domain") << "example.com,~shop.example.com##.ad" << nichts;
+        QTest::newRow("domain mit pfad") << "example.com/path##.ad" << nichts;
+        QTest::newRow("leerer eintrag") << "a.de,##.ad" << nichts;
+        QTest::newRow("blank nicht getrimmt") << "a.de, b.de##.ad" << QStringList{"K: b.de=.ad", "K:a.de=.ad"};
+        QTest::newRow("kosmetik vor netz") << "||a.com##.ad" << QStringList{"K:||a.com=.ad"};
+        QTest::newRow("kosmetik vor ausnahme") << "@@a.com##.ad" << QStringList{"K:@@a.com=.ad"};
+        QTest::newRow("300 zeichen") << "##" + QString(300, QLatin1Char('a')) << QStringList{"G:" + QString(300, 'a')};
+        QTest::newRow("301 zeichen") << "##" + QString(301, QLatin1Char('a')) << nichts;
+        // 300 characters outside the BMP are 600 UTF-16 units and still allowed.
+        QString emoji;
+        for (int i = 0; i < 300; ++i)
+            emoji += QString::fromUcs4(U"\U0001F600", 1);
+        QTest::newRow("300 emoji") << "##" + emoji << QStringList{"G:" + emoji};
+
+        // Network rules.
+        QTest::newRow("ausnahme") << "@@||example.com^$script" << QStringList{"A:example.com"};
+        QTest::newRow("regel") << "||ads.example.com^" << QStringList{"R:ads.example.com"};
+        QTest::newRow("ausnahme pfad") << "@@/banner/" << nichts;
+        QTest::newRow("adressanker") << "|https://a.com/" << nichts;
+        QTest::newRow("doppelstrich allein") << "||" << nichts;
+        QTest::newRow("ausnahme mit blank") << "@@ ||a.com^" << nichts;
+
+        // Plain domain lines.
+        QTest::newRow("domain gross") << "Example.COM" << D("example.com");
+        QTest::newRow("ads.js") << "ads.js" << D("ads.js");
+        QTest::newRow("localhost") << "localhost" << nichts;
+        QTest::newRow("nur tld") << ".com" << nichts;
+        QTest::newRow("ein zeichen tld") << "a.b" << nichts;
+        QTest::newRow("unterstrich") << "a_b.com" << nichts;
+        QTest::newRow("umlaut") << "bücher.de" << nichts;
+        QTest::newRow("mit blank") << "a.com b.com" << nichts;
+        QTest::newRow("pfad") << "/ads/banner" << nichts;
+        QTest::newRow("punkt am ende") << "example.com." << nichts;
+        QTest::newRow("bindestrich tld") << "x.a-" << D("x.a-");
+        QTest::newRow("nul") << QString::fromUtf16(u"exa\0mple.com", 12) << nichts;
+    }
+    void zeile()
+    {
+        QFETCH(QString, zeile);
+        QFETCH(QStringList, erwartet);
+        Behaelter b;
+        b.rein(zeile);
+        erwartet.sort();
+        QCOMPARE(b.bild(), erwartet);
+    }
+
+    void reihenfolge_und_wiederholung()
+    {
+        Behaelter b;
+        for (const char *z : {"##.b", "##.a", "##.b", "x.de##.s1", "y.x.de##.s2", "x.de##.s1"})
+            b.rein(QString::fromUtf8(z));
+        QCOMPARE(b.g, (QStringList{".b", ".a", ".b"}));
+        QCOMPARE(b.k[QStringLiteral("x.de")], (QStringList{".s1", ".s1"}));
+    }
+
+    void tabelle_lokal()
+    {
+        QCOMPARE(LOKALE_HOSTS(), (QSet<QString>{"localhost", "::1", "127.0.0.1"}));
+        QCOMPARE(KOSMETIK_UNTERSTUETZT_NICHT.size(), size_t(11));
+    }
+
+    void schlechte_eingaben()
+    {
+        Behaelter b;
+        // One line of a megabyte in each shape must neither crash nor add junk.
+        const QString mb(1 << 20, QLatin1Char('a'));
+        b.rein(mb);
+        b.rein(QStringLiteral("##") + mb);
+        b.rein(QStringLiteral("||a.com/") + mb);
+        b.rein(QStringLiteral("0.0.0.0 ") + mb + QStringLiteral(".com"));
+        b.rein(QStringLiteral("||") + mb + QStringLiteral(".com^$domain=") + mb);
+        QString viel = QStringLiteral("||a.com^$domain=");
+        for (int i = 0; i < 5000; ++i)
+            viel += QStringLiteral("d%1.de|~e%1.de|").arg(i);
+        b.rein(viel);
+        QCOMPARE(b.g.size(), 0);
+        QCOMPARE(b.d.size(), 1); // the long hosts name
+        QCOMPARE(b.r.size(), 2);
+        QCOMPARE(b.r[QStringLiteral("a.com")].size(), 2);
+        QCOMPARE(b.r[QStringLiteral("a.com")][1].incl.size(), 5000);
+        QCOMPARE(b.r[QStringLiteral("a.com")][1].excl.size(), 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstKlassifizierer)
+#include "tst_klassifizierer.moc"
