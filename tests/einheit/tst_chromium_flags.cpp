@@ -49,20 +49,20 @@ private slots:
     {
         QTest::addColumn<QByteArray>("einstellungen");
         QTest::addColumn<QString>("erwartet");
-        QTest::newRow("alles aus") << QByteArray(R"({})") << "";
-        QTest::newRow("webrtc") << QByteArray(R"({"webrtc_ip_schutz": true})") << WEBRTC;
-        QTest::newRow("haertung") << QByteArray(R"({"engine_haertung": 1})") << HAERTUNG;
-        QTest::newRow("proxy") << QByteArray(R"({"proxy_aktiv": true, "proxy_adresse": "127.0.0.1:9050"})")
+        QTest::newRow("alles aus") << QByteArray("{}") << "";
+        QTest::newRow("webrtc") << QByteArray("{\"webrtc_ip_schutz\": true}") << WEBRTC;
+        QTest::newRow("haertung") << QByteArray("{\"engine_haertung\": 1}") << HAERTUNG;
+        QTest::newRow("proxy") << QByteArray("{\"proxy_aktiv\": true, \"proxy_adresse\": \"127.0.0.1:9050\"}")
                                << "--proxy-server=socks5://127.0.0.1:9050";
-        QTest::newRow("proxy aus") << QByteArray(R"({"proxy_aktiv": false, "proxy_adresse": "127.0.0.1:9050"})")
+        QTest::newRow("proxy aus") << QByteArray("{\"proxy_aktiv\": false, \"proxy_adresse\": \"127.0.0.1:9050\"}")
                                    << "";
-        QTest::newRow("proxy ohne adresse") << QByteArray(R"({"proxy_aktiv": true})") << "";
-        QTest::newRow("proxy zahl") << QByteArray(R"({"proxy_aktiv": true, "proxy_adresse": 9050})") << "";
+        QTest::newRow("proxy ohne adresse") << QByteArray("{\"proxy_aktiv\": true}") << "";
+        QTest::newRow("proxy zahl") << QByteArray("{\"proxy_aktiv\": true, \"proxy_adresse\": 9050}") << "";
         QTest::newRow("proxy schema")
-            << QByteArray(R"({"proxy_aktiv": true, "proxy_adresse": "socks5://a:1"})") << "";
+            << QByteArray("{\"proxy_aktiv\": true, \"proxy_adresse\": \"socks5://a:1\"}") << "";
         QTest::newRow("reihenfolge")
-            << QByteArray(R"({"proxy_aktiv": "ja", "proxy_adresse": "tor:9050", "engine_haertung": true,
-                              "webrtc_ip_schutz": [1]})")
+            << QByteArray("{\"proxy_aktiv\": \"ja\", \"proxy_adresse\": \"tor:9050\", \"engine_haertung\": true,\n"
+"                              \"webrtc_ip_schutz\": [1]}")
             << WEBRTC + " " + HAERTUNG + " --proxy-server=socks5://tor:9050";
     }
     void flags()
