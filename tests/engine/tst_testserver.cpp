@@ -5,7 +5,12 @@
 #include "engine_helfer.h"
 #include "testserver.h"
 
+#include "app/einstellungen.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -130,18 +135,36 @@ private slots:
         }
     }
 
-    // Loopback addresses bypass the proxy: origin form, host from the Host header.
+    // Loopback addresses bypass the proxy: origin form, host from the Host
+    // header, port of the listener that took the request.
+    void direkt_data()
+    {
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<QString>("host");
+        QTest::newRow("http 127.0.0.1") << "http" << "127.0.0.1";
+        QTest::newRow("http localhost") << "http" << "localhost";
+        QTest::newRow("https 127.0.0.1") << "https" << "127.0.0.1";
+        QTest::newRow("https localhost") << "https" << "localhost";
+    }
     void direkt()
     {
-        server().setze(server().basis() + "/direkt", html("<p id=p>direkt</p>"));
-        QVERIFY(laden(seite, QUrl(server().basis() + "/direkt?q=1")));
+        QFETCH(QString, schema);
+        QFETCH(QString, host);
+        const bool tls = schema == "https";
+        const int port = tls ? server().tls_port() : server().port();
+        const QString ursprung = schema + "://" + host + ':' + QString::number(port);
+        // Entered under the other loopback name: both names are one server.
+        const QString anderer = host == "localhost" ? "127.0.0.1" : "localhost";
+        server().setze(schema + "://" + anderer + ':' + QString::number(port) + "/direkt", html("<p id=p>direkt</p>"));
+        QVERIFY(laden(seite, QUrl(ursprung + "/direkt?q=1")));
         QCOMPARE(js(seite, "document.getElementById('p').textContent").toString(), QString("direkt"));
-        const auto a = gefunden(server().basis() + "/direkt?q=1");
+        const auto a = gefunden(ursprung + "/direkt?q=1");
         QVERIFY(a);
-        QCOMPARE(a->host, QString("127.0.0.1"));
-        QCOMPARE(a->port, int(server().port()));
-        QVERIFY(!a->tls);
+        QCOMPARE(a->host, host);
+        QCOMPARE(a->port, port);
+        QCOMPARE(a->tls, tls);
         QVERIFY(a->kopf.contains("user-agent"));
+        QVERIFY(!gefunden(host + ':' + QString::number(port), "CONNECT"));
     }
 
     void unterressource()
@@ -324,8 +347,36 @@ private slots:
             QCOMPARE(gesehen->host, QString("localhost"));
         } else {
             QCOMPARE(e.fehler, QNetworkReply::SslHandshakeFailedError);
-            QVERIFY(server().anfragen().isEmpty());
+            QVERIFY(server().anfragen_an("/liste.txt").isEmpty());
         }
+    }
+
+    // A fresh HOME per call with the settings file; the update reminder is off
+    // unless the test names it.
+    void home_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("leer") << "" << R"({"update_hinweis":false})";
+        QTest::newRow("eigene Werte") << R"({"b":1,"a":[true]})" << R"({"b":1,"a":[true],"update_hinweis":false})";
+        QTest::newRow("Hinweis genannt") << R"({"update_hinweis":true,"x":"ä"})" << R"({"update_hinweis":true,"x":"ä"})";
+    }
+    void home()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, erwartet);
+        const QByteArray vorher = qgetenv("HOME");
+        testhelfer::home_vorbereiten(json);
+        const QString home = qEnvironmentVariable("HOME");
+        QVERIFY(home.toUtf8() != vorher);
+        QCOMPARE(QDir::homePath(), home);
+        QFile datei(home + "/.nebelkauz/einstellungen.json");
+        QVERIFY(datei.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromStdString(Json::parse(datei.readAll().toStdString()).dump()), erwartet);
+        QCOMPARE(datei.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(QFileInfo(home + "/.nebelkauz").permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
 private:

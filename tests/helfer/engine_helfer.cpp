@@ -90,6 +90,7 @@ bool laden(QWebEnginePage *seite, const QUrl &url, int ms)
         fertig = true;
         schleife.quit();
     });
+    QObject::connect(seite, &QObject::destroyed, &schleife, &QEventLoop::quit);
     QTimer::singleShot(ms, &schleife, &QEventLoop::quit);
     seite->load(url);
     if (!fertig)

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "testserver.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -323,7 +324,7 @@ struct TestServer::Innen
         {
             host_port_teilen(ziel, a.host, a.port, 443);
             a.url = a.host + QLatin1Char(':') + QString::number(a.port);
-            d->protokoll.append(a);
+            d->aufzeichnen(a);
             if (tunnel || tls_direkt) {
                 antworten_roh(400, "text/plain", "CONNECT im Tunnel", {}, true);
                 return;
@@ -347,7 +348,7 @@ struct TestServer::Innen
 
         void anfrage_beantworten(const Anfrage &a, bool schliessen_danach)
         {
-            d->protokoll.append(a);
+            d->aufzeichnen(a);
             std::optional<Antwort> antwort;
             if (d->handler)
                 antwort = d->handler(a);
@@ -417,6 +418,15 @@ struct TestServer::Innen
                 sock->disconnectFromHost(); // flushes what is written first
         }
     };
+
+    void aufzeichnen(const Anfrage &a)
+    {
+        // NK_TESTSERVER_PROTOKOLL=1 shows every request while writing a test.
+        static const bool zeigen = qEnvironmentVariableIntValue("NK_TESTSERVER_PROTOKOLL") != 0;
+        if (zeigen)
+            qDebug().noquote() << "Testserver:" << a.methode << a.url << (a.tls ? "(TLS)" : "");
+        protokoll.append(a);
+    }
 
     std::optional<Antwort> nachschlagen(const Anfrage &a) const
     {
