@@ -46,7 +46,7 @@ private slots:
         QFETCH(bool, enthalten);
         Json liste = Json::parse(vorher.toStdString());
         QCOMPARE(js_liste_umschalten(liste, host), enthalten);
-        QCOMPARE(liste, Json::parse(nachher.toStdString()));
+        QCOMPARE(QString::fromStdString(liste.dump()), QString::fromStdString(Json::parse(nachher.toStdString()).dump()));
     }
 
     void erlaubt_data()
@@ -83,7 +83,8 @@ private slots:
         QFETCH(QString, host);
         QFETCH(bool, erlaubt);
         Einstellungen einst;
-        for (auto &[key, wert] : Json::parse(daten.toStdString()).items())
+        const Json gegeben = Json::parse(daten.toStdString());
+        for (const auto &[key, wert] : gegeben.items())
             einst.daten[key] = wert;
         QCOMPARE(js_erlaubt_fuer(einst, host), erlaubt);
     }

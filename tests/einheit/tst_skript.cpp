@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
+#include "app/einstellungen.h"
 #include "page/seite.h"
 #include "page/skript.h"
 
