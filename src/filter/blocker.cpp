@@ -2,19 +2,171 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "filter/blocker.h"
 
+#include "filter/listen.h"
+#include "filter/tabellen.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+// Publication: readers take the current shared table set once per lookup and
+// work on it alone; a load swaps in a complete new set under a short lock.
+// Loads hold the slot, never the Blocker, so the Blocker may go away while a
+// load runs. A load only publishes when no newer load (by start order) has
+// published yet: a newer list choice is never overwritten by an older one.
 struct Blocker::Stand
 {
+    std::mutex sperre;
+    std::shared_ptr<const Tabellen> tabellen;
+    std::uint64_t vergeben = 0;        // generations handed out
+    std::uint64_t veroeffentlicht = 0; // generation of `tabellen`
+
+    std::shared_ptr<const Tabellen> aktuell()
+    {
+        std::lock_guard<std::mutex> l(sperre);
+        return tabellen;
+    }
+    std::uint64_t neue_generation()
+    {
+        std::lock_guard<std::mutex> l(sperre);
+        return ++vergeben;
+    }
 };
 
-Blocker::Blocker() : _stand(std::make_shared<Stand>()) {}
-Blocker::~Blocker() = default;
-void Blocker::laden(const Json &) {}
-void Blocker::laden_im_hintergrund(const Json &) {}
-bool Blocker::ist_geblockt(const QString &) const { return false; }
-bool Blocker::regel_blockt(const QString &, const QString &, const QString &, const QString &, bool) const
+namespace {
+
+// Trivially destructible: a load still running at exit may read it safely.
+std::atomic<void (*)(int, const QStringList &)> lade_haken{nullptr};
+
+// Calls `f` with each suffix of `host` (already lower case) that has at least
+// two labels, longest first, as a non-owning text; stops when `f` says so.
+template <typename F>
+bool suffixe_ab_zwei_labels(const QString &host, F &&f)
 {
-    return false;
+    qsizetype anfang = 0;
+    while (true) {
+        const qsizetype punkt = host.indexOf(QLatin1Char('.'), anfang);
+        if (punkt < 0)
+            return false;
+        if (f(QString::fromRawData(host.constData() + anfang, host.size() - anfang)))
+            return true;
+        anfang = punkt + 1;
+    }
 }
-QString Blocker::kosmetik_css(const QString &) const { return {}; }
-bool Blocker::hat_regeln() const { return false; }
-QString Blocker::info() const { return QStringLiteral("Noch nicht geladen"); }
+
+} // namespace
+
+void _blocker_haken_setzen(void (*haken)(int, const QStringList &)) { lade_haken.store(haken); }
+
+Blocker::Blocker() : _stand(std::make_shared<Stand>())
+{
+    _stand->tabellen = anfangs_tabellen();
+}
+
+Blocker::~Blocker() = default;
+
+void Blocker::_lade(const std::shared_ptr<Stand> &stand, std::uint64_t generation, const Json &aktiv)
+{
+    QString ordner_fehler;
+    const QStringList dateien = listen_dateien(aktiv, ordner_fehler);
+    if (!ordner_fehler.isNull()) {
+        std::printf("Blocklisten-Ordner nicht lesbar: %s\n", qUtf8Printable(ordner_fehler));
+        std::fflush(stdout);
+    }
+    std::shared_ptr<const Tabellen> neu = tabellen_bauen(dateien);
+    if (auto haken = lade_haken.load())
+        haken(0, dateien);
+    {
+        std::lock_guard<std::mutex> l(stand->sperre);
+        if (generation > stand->veroeffentlicht) {
+            stand->veroeffentlicht = generation;
+            stand->tabellen.swap(neu);
+        }
+    }
+    // `neu` now holds the replaced (or unused) set; free it outside the lock.
+    neu.reset();
+    if (auto haken = lade_haken.load())
+        haken(1, dateien);
+}
+
+void Blocker::laden(const Json &aktiv) { _lade(_stand, _stand->neue_generation(), aktiv); }
+
+void Blocker::laden_im_hintergrund(const Json &aktiv)
+{
+    // The generation is taken here, so the order of calls decides which result wins.
+    const std::uint64_t generation = _stand->neue_generation();
+    try {
+        std::thread([stand = _stand, generation, aktiv = Json(aktiv)] { _lade(stand, generation, aktiv); }).detach();
+    } catch (const std::system_error &) {
+        // No thread to be had: load here rather than keep stale tables.
+        _lade(_stand, generation, aktiv);
+    }
+}
+
+bool Blocker::ist_geblockt(const QString &host) const
+{
+    const std::shared_ptr<const Tabellen> t = _stand->aktuell();
+    const QString klein = host.toLower();
+    return suffixe_ab_zwei_labels(klein, [&](const QString &s) { return t->domains.contains(s); });
+}
+
+bool Blocker::_treffer(const RegelTabelle &tabelle, const QString &url, const QString &host, const QString &typ,
+                       const QString &erste_partei, bool dritt, std::optional<QString> &rest)
+{
+    return suffixe_ab_zwei_labels(host, [&](const QString &s) {
+        const auto it = tabelle.constFind(s);
+        if (it == tabelle.constEnd() || it->isEmpty())
+            return false;
+        if (!rest) {
+            // The text after the first occurrence of the request's own host (also
+            // when the rule sits under a shorter suffix). A URL in which the host
+            // text cannot be found has no rest that a pattern could be tested on:
+            // the empty text, which only patternless rules match.
+            const qsizetype pos = url.indexOf(host, 0, Qt::CaseInsensitive);
+            rest = pos < 0 ? QString() : url.sliced(pos + host.size());
+        }
+        for (const Regel &r : *it)
+            if (r.passt(*rest, typ, dritt, erste_partei))
+                return true;
+        return false;
+    });
+}
+
+bool Blocker::regel_blockt(const QString &url, const QString &host, const QString &typ, const QString &erste_partei,
+                           bool dritt) const
+{
+    const std::shared_ptr<const Tabellen> t = _stand->aktuell();
+    if (t->regeln.isEmpty())
+        return false;
+    const QString klein = host.toLower();
+    std::optional<QString> rest;
+    if (!_treffer(t->regeln, url, klein, typ, erste_partei, dritt, rest))
+        return false;
+    return !_treffer(t->ausnahmen, url, klein, typ, erste_partei, dritt, rest);
+}
+
+QString Blocker::kosmetik_css(const QString &host) const
+{
+    const std::shared_ptr<const Tabellen> t = _stand->aktuell();
+    QString css = t->generisch_css;
+    if (t->kosmetik.isEmpty())
+        return css;
+    const QString klein = host.toLower();
+    qsizetype anfang = 0;
+    while (true) {
+        const auto it = t->kosmetik.constFind(QString::fromRawData(klein.constData() + anfang, klein.size() - anfang));
+        if (it != t->kosmetik.constEnd())
+            for (const QString &selektor : *it)
+                css += selektor + QLatin1StringView("{display:none!important}");
+        const qsizetype punkt = klein.indexOf(QLatin1Char('.'), anfang);
+        if (punkt < 0)
+            return css;
+        anfang = punkt + 1;
+    }
+}
+
+bool Blocker::hat_regeln() const { return !_stand->aktuell()->regeln.isEmpty(); }
+
+QString Blocker::info() const { return _stand->aktuell()->info; }

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "app/einstellungen.h"
+#include "filter/regel.h"
 
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 // The filter engine: published lookup tables, the counter of blocked requests
 // and a one-line summary. Lookups run on the UI thread; loads on background
@@ -39,6 +42,19 @@ public:
     long long geblockt = 0;
 
 private:
+    // The publication slot, shared with every load still running.
     struct Stand;
     std::shared_ptr<Stand> _stand;
+
+    // One load with its generation number; runs on whichever thread calls it
+    // and touches nothing but `stand`.
+    static void _lade(const std::shared_ptr<Stand> &stand, std::uint64_t generation, const Json &aktiv);
+    // Lookup in one table; `rest` is cut from `url` at most once per request.
+    static bool _treffer(const RegelTabelle &tabelle, const QString &url, const QString &host, const QString &typ,
+                         const QString &erste_partei, bool dritt, std::optional<QString> &rest);
 };
+
+// Test seam: every load calls it with its files right before it publishes
+// (phase 0) and as its last step (phase 1). Lets tests hold a load back to make
+// loads overlap in a chosen order, and see when a background load has ended.
+void _blocker_haken_setzen(void (*haken)(int phase, const QStringList &dateien));

@@ -29,3 +29,10 @@ inline constexpr std::array<Liste, 5> LISTEN{{
 QString BLOCK_ORDNER();
 // ~/.nebelkauz/listen: downloaded catalogue lists, "{key}.txt".
 QString LISTEN_ORDNER();
+
+// The list files one filter load reads, in order: every "*.txt" entry of
+// BLOCK_ORDNER (created when missing) sorted by code point, then the file of
+// each active catalogue list that exists. `aktiv`: key -> on/off, any JSON
+// value (see liste_aktiv). When the own-list folder cannot be created or
+// listed, `ordner_fehler` receives the system's description.
+QStringList listen_dateien(const Json &aktiv, QString &ordner_fehler);

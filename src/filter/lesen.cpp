@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#include "filter/lesen.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+bool folge(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+} // namespace
+
+QString utf8_ohne_fehler(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    // Never more UTF-16 units than bytes.
+    QString aus(n, Qt::Uninitialized);
+    char16_t *o = reinterpret_cast<char16_t *>(aus.data());
+    char16_t *const o_anfang = o;
+    qsizetype i = 0;
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        i = 3;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *o++ = b;
+            ++i;
+            continue;
+        }
+        // Length and the allowed range of the second byte; the ranges exclude
+        // overlong forms, surrogates and code points above U+10FFFF.
+        int laenge = 0;
+        unsigned char min2 = 0x80, max2 = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            laenge = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            laenge = 3;
+            if (b == 0xE0)
+                min2 = 0xA0;
+            else if (b == 0xED)
+                max2 = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            laenge = 4;
+            if (b == 0xF0)
+                min2 = 0x90;
+            else if (b == 0xF4)
+                max2 = 0x8F;
+        }
+        bool gut = laenge > 0 && i + laenge <= n && p[i + 1] >= min2 && p[i + 1] <= max2;
+        for (int j = 2; gut && j < laenge; ++j)
+            gut = folge(p[i + j]);
+        if (!gut) {
+            // Drop this byte only; the next one may start a valid sequence.
+            ++i;
+            continue;
+        }
+        char32_t cp = b & (0x7F >> laenge);
+        for (int j = 1; j < laenge; ++j)
+            cp = (cp << 6) | (p[i + j] & 0x3F);
+        i += laenge;
+        if (cp >= 0x10000) {
+            *o++ = QChar::highSurrogate(cp);
+            *o++ = QChar::lowSurrogate(cp);
+        } else {
+            *o++ = char16_t(cp);
+        }
+    }
+    aus.truncate(o - o_anfang);
+    return aus;
+}
+
+void zeilen_durchgehen(QStringView text, const std::function<void(QStringView)> &zeile)
+{
+    const QChar *d = text.data();
+    const qsizetype n = text.size();
+    qsizetype anfang = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c != '\n' && c != '\r')
+            continue;
+        zeile(text.sliced(anfang, i - anfang));
+        if (c == '\r' && i + 1 < n && d[i + 1] == QLatin1Char('\n'))
+            ++i;
+        anfang = i + 1;
+    }
+    if (anfang < n)
+        zeile(text.sliced(anfang));
+}
+
+bool liste_lesen(const QString &pfad, const std::function<void(QStringView)> &zeile, QString &fehler)
+{
+    // POSIX calls, so that the message is the system's own (a folder named
+    // "x.txt" opens, then fails to read with "Is a directory").
+    const QByteArray name = QFile::encodeName(pfad);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    int fehlernummer = 0;
+    QByteArray inhalt;
+    if (fd < 0) {
+        fehlernummer = errno;
+    } else {
+        char puffer[1 << 16];
+        while (true) {
+            const ssize_t n = ::read(fd, puffer, sizeof puffer);
+            if (n > 0) {
+                inhalt.append(puffer, n);
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                fehlernummer = errno;
+                break;
+            }
+        }
+        ::close(fd);
+    }
+    if (!inhalt.isEmpty())
+        zeilen_durchgehen(utf8_ohne_fehler(inhalt), zeile);
+    if (fehlernummer != 0) {
+        fehler = QString::fromLocal8Bit(std::strerror(fehlernummer));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <functional>
+
+// UTF-8 to text, dropping every byte that does not belong to a valid sequence
+// (no replacement characters). A leading byte-order mark is dropped as well.
+QString utf8_ohne_fehler(QByteArrayView bytes);
+
+// Calls `zeile` for each line of `text`; LF, CRLF and a lone CR end a line.
+void zeilen_durchgehen(QStringView text, const std::function<void(QStringView)> &zeile);
+
+// Reads a list file and hands every line to `zeile`. On failure returns false
+// with the system's description in `fehler`; the lines read before the failure
+// have been handed on.
+bool liste_lesen(const QString &pfad, const std::function<void(QStringView)> &zeile, QString &fehler);

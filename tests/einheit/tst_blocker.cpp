@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#include "filter/blocker.h"
+#include "filter/eingebaut.h"
+#include "filter/listen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+void schreibe(const QString &pfad, const QByteArray &inhalt)
+{
+    QDir().mkpath(QFileInfo(pfad).absolutePath());
+    QFile f(pfad);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(inhalt);
+}
+
+QString eigene(const QString &name) { return BLOCK_ORDNER() + QLatin1Char('/') + name; }
+QString katalog(const char *key) { return LISTEN_ORDNER() + QLatin1Char('/') + QLatin1String(key) + ".txt"; }
+
+// A list file of about `zeilen` lines of every kind, for slow loads.
+QByteArray grosse_liste(int zeilen)
+{
+    QByteArray b;
+    b.reserve(zeilen * 40);
+    for (int i = 0; i < zeilen; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        switch (i % 4) {
+        case 0: b += "0.0.0.0 host" + n + ".example.com\n"; break;
+        case 1: b += "||ads" + n + ".example.net/banner^$third-party,image\n"; break;
+        case 2: b += "site" + n + ".de##.werbung" + n + "\n"; break;
+        default: b += "@@||ok" + n + ".example.org^\n"; break;
+        }
+    }
+    return b;
+}
+
+// State for the load hook of the overlap and shutdown tests.
+QSemaphore haken_wartet;
+QSemaphore haken_weiter;
+std::atomic<int> haken_fertig{0};
+void haken_halte_easylist(int phase, const QStringList &dateien)
+{
+    if (phase == 1) {
+        haken_fertig.fetch_add(1);
+        return;
+    }
+    if (dateien.contains(katalog("easylist"))) {
+        haken_wartet.release();
+        haken_weiter.acquire();
+    }
+}
+
+} // namespace
+
+class TstBlocker : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir heim;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(heim.isValid());
+        qputenv("HOME", QFile::encodeName(heim.path()));
+    }
+    void init()
+    {
+        QDir(heim.path() + "/.nebelkauz").removeRecursively();
+        _blocker_haken_setzen(nullptr);
+    }
+
+    void eingebaute_liste()
+    {
+        QSet<std::string_view> namen;
+        int zwei = 0, drei = 0;
+        for (std::string_view n : EINGEBAUTE_BLOCKLISTE) {
+            namen.insert(n);
+            const QString s = QString::fromUtf8(n.data(), qsizetype(n.size()));
+            QCOMPARE(s, s.toLower());
+            const auto labels = s.count(QLatin1Char('.')) + 1;
+            zwei += labels == 2;
+            drei += labels == 3;
+        }
+        QCOMPARE(namen.size(), 35);
+        QCOMPARE(zwei, 33);
+        QCOMPARE(drei, 2);
+    }
+
+    void anfangszustand()
+    {
+        Blocker b;
+        QCOMPARE(b.info(), QStringLiteral("Noch nicht geladen"));
+        QVERIFY(b.ist_geblockt(QStringLiteral("stats.g.doubleclick.net")));
+        QVERIFY(b.ist_geblockt(QStringLiteral("Pixel.Facebook.com")));
+        QVERIFY(!b.ist_geblockt(QStringLiteral("facebook.com")));
+        QVERIFY(!b.hat_regeln());
+        QCOMPARE(b.kosmetik_css(QStringLiteral("example.com")), QString());
+        QCOMPARE(b.geblockt, 0);
+    }
+
+    void leere_ladung()
+    {
+        Blocker b;
+        b.laden(Json());
+        QCOMPARE(b.info(), QStringLiteral("35 Domains, 0 Netzwerkregeln, 0 Kosmetikregeln"));
+        QVERIFY(QFileInfo(BLOCK_ORDNER()).isDir());
+        b.laden(Json::object());
+        QCOMPARE(b.info(), QStringLiteral("35 Domains, 0 Netzwerkregeln, 0 Kosmetikregeln"));
+    }
+
+    void zaehlung()
+    {
+        schreibe(eigene("a.txt"), "doubleclick.net\nneu.example\n0.0.0.0 neu.example\n"
+                                  "##.gen\n##.gen2\nx.de,y.de##.s\nx.de##.s\n"
+                                  "||r.com^\n||r.com/x\n||q.com^$popup\n@@||r.com/ok\n");
+        schreibe(katalog("easylist"), "doubleclick.net\nneu.example\n##.gen\n||s.com^\n");
+        schreibe(katalog("borkhain"), "0.0.0.0 inaktiv.example\n");
+        Blocker b;
+        b.geblockt = 7;
+        b.laden(Json::object());
+        // 35 built-in + neu.example; rules: r.com x2 + s.com; selectors: .gen .gen2 + s x3.
+        QCOMPARE(b.info(), QStringLiteral("36 Domains, 3 Netzwerkregeln, 5 Kosmetikregeln"));
+        QCOMPARE(b.geblockt, 7);
+        QVERIFY(b.hat_regeln());
+        QVERIFY(!b.ist_geblockt(QStringLiteral("inaktiv.example")));
+        QCOMPARE(b.kosmetik_css(QStringLiteral("x.de")),
+                 QStringLiteral(".gen{display:none!important}.gen2{display:none!important}"
+                                ".s{display:none!important}.s{display:none!important}"));
+    }
+
+    void ausnahmen_allein_sind_keine_regeln()
+    {
+        schreibe(eigene("a.txt"), "@@||r.com^\n");
+        Blocker b;
+        b.laden(Json());
+        QVERIFY(!b.hat_regeln());
+        QVERIFY(!b.regel_blockt("https://r.com/x", "r.com", "script", "", false));
+    }
+
+    void ist_geblockt_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("erwartet");
+        QTest::newRow("unterdomain") << "cdn.ads.example.com" << true;
+        QTest::newRow("gross") << "EXAMPLE.com" << true;
+        QTest::newRow("angehaengt") << "example.com.evil.test" << false;
+        QTest::newRow("tld eintrag") << "foo.com" << false;
+        QTest::newRow("ein label") << "localhost" << false;
+        QTest::newRow("ein label in menge") << "com" << false;
+        QTest::newRow("leer") << "" << false;
+    }
+    void ist_geblockt()
+    {
+        schreibe(eigene("a.txt"), "example.com\n0.0.0.0 localhost.x\n");
+        Blocker b;
+        b.laden(Json());
+        QFETCH(QString, host);
+        QFETCH(bool, erwartet);
+        QCOMPARE(b.ist_geblockt(host), erwartet);
+    }
+
+    void regel_blockt_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<bool>("dritt");
+        QTest::addColumn<bool>("erwartet");
+        QTest::newRow("unterdomain") << "https://cdn.example.com/ads/x.js" << "cdn.example.com" << "script" << false << true;
+        QTest::newRow("ausnahme") << "https://cdn.example.com/ads/ok.js" << "cdn.example.com" << "script" << false << false;
+        QTest::newRow("host gross") << "https://CDN.Example.com/ads/x.js" << "CDN.Example.com" << "script" << false << true;
+        QTest::newRow("rest nach eigenem host") << "https://example.com.cdn.example.com/ads/x" << "example.com.cdn.example.com"
+                                                << "image" << false << true;
+        QTest::newRow("port") << "https://example.com:81/ads/x" << "example.com" << "image" << false << false;
+        QTest::newRow("wichtig zaehlt nicht") << "https://w.test/a" << "w.test" << "image" << false << false;
+        QTest::newRow("zweite regel") << "https://t.test/b" << "t.test" << "image" << true << true;
+        QTest::newRow("erste regel passt nicht") << "https://t.test/b" << "t.test" << "image" << false << false;
+        QTest::newRow("nur tld") << "https://x.test/" << "x.test" << "image" << false << false;
+        QTest::newRow("host fehlt in url") << "https://anders/ads/x" << "cdn.example.com" << "image" << false << false;
+        QTest::newRow("host fehlt, ohne muster") << "https://anders/" << "ganz.test" << "image" << false << true;
+    }
+    void regel_blockt()
+    {
+        schreibe(eigene("a.txt"), "||example.com/ads\n@@||example.com/ads/ok\n"
+                                  "||w.test^$important\n@@||w.test^\n"
+                                  "||t.test/a\n||t.test/b$3p\n||test^\n||ganz.test^\n@@||frei.test^\n");
+        Blocker b;
+        b.laden(Json());
+        QFETCH(QString, url);
+        QFETCH(QString, host);
+        QFETCH(QString, typ);
+        QFETCH(bool, dritt);
+        QFETCH(bool, erwartet);
+        QCOMPARE(b.regel_blockt(url, host, typ, QString(), dritt), erwartet);
+    }
+
+    void kosmetik()
+    {
+        schreibe(eigene("a.txt"), "com##.c\nexample.com##.e\nshop.example.com##.s\na.shop.example.com##.a\n"
+                                  "andere.de##.x\n");
+        Blocker b;
+        b.laden(Json());
+        const QString v = QStringLiteral("{display:none!important}");
+        QCOMPARE(b.kosmetik_css(QStringLiteral("A.shop.example.com")), ".a" + v + ".s" + v + ".e" + v + ".c" + v);
+        QCOMPARE(b.kosmetik_css(QStringLiteral("nichts.org")), QString());
+        schreibe(eigene("b.txt"), "##.g\n##.h\n##.g\n");
+        b.laden(Json());
+        QCOMPARE(b.kosmetik_css(QStringLiteral("nichts.org")), ".g" + v + ".h" + v);
+        QCOMPARE(b.kosmetik_css(QStringLiteral("example.com")), ".g" + v + ".h" + v + ".e" + v + ".c" + v);
+    }
+
+    void ueberlappende_ladungen()
+    {
+        // The older load (with EasyList) finishes after the newer one (without):
+        // the newer list choice must stay in force.
+        schreibe(katalog("easylist"), "alt.example\n");
+        Blocker b;
+        _blocker_haken_setzen(haken_halte_easylist);
+        std::thread aelter([&] { b.laden(Json{{"easylist", true}}); });
+        haken_wartet.acquire();
+        b.laden(Json{{"easylist", false}});
+        QCOMPARE(b.info(), QStringLiteral("35 Domains, 0 Netzwerkregeln, 0 Kosmetikregeln"));
+        haken_weiter.release();
+        aelter.join();
+        _blocker_haken_setzen(nullptr);
+        QVERIFY(!b.ist_geblockt(QStringLiteral("alt.example")));
+        QCOMPARE(b.info(), QStringLiteral("35 Domains, 0 Netzwerkregeln, 0 Kosmetikregeln"));
+
+        // In call order, each later load replaces the earlier result.
+        b.laden(Json{{"easylist", true}});
+        QVERIFY(b.ist_geblockt(QStringLiteral("alt.example")));
+    }
+
+    void hintergrund_ladungen()
+    {
+        schreibe(katalog("easylist"), "alt.example\n");
+        Blocker b;
+        haken_fertig = 0;
+        _blocker_haken_setzen(haken_halte_easylist);
+        b.laden_im_hintergrund(Json{{"easylist", true}});
+        haken_wartet.acquire();
+        b.laden_im_hintergrund(Json{{"easylist", false}, {"urlhaus", 0}});
+        QTRY_COMPARE(haken_fertig.load(), 1);
+        haken_weiter.release();
+        QTRY_COMPARE(haken_fertig.load(), 2);
+        _blocker_haken_setzen(nullptr);
+        QVERIFY(!b.ist_geblockt(QStringLiteral("alt.example")));
+    }
+
+    void zerstoeren_waehrend_ladens()
+    {
+        schreibe(eigene("gross.txt"), grosse_liste(400000));
+        schreibe(katalog("easylist"), grosse_liste(1000));
+        haken_fertig = 0;
+        _blocker_haken_setzen(haken_halte_easylist);
+        auto *b = new Blocker;
+        b->laden_im_hintergrund(Json::object());
+        haken_wartet.acquire(); // the load has built its tables
+        delete b;
+        haken_weiter.release(); // ...and now publishes into a slot whose Blocker is gone
+        QTRY_COMPARE(haken_fertig.load(), 1);
+        _blocker_haken_setzen(nullptr);
+
+        // Without any hold-back: destroyed right after starting a long load.
+        haken_fertig = 0;
+        _blocker_haken_setzen(haken_halte_easylist);
+        b = new Blocker;
+        b->laden_im_hintergrund(Json{{"easylist", false}});
+        delete b;
+        QTRY_COMPARE_WITH_TIMEOUT(haken_fertig.load(), 1, 60000);
+        _blocker_haken_setzen(nullptr);
+    }
+
+    // Last: the test program ends while a long load still runs; the exit must
+    // neither wait for it nor crash.
+    void ende_waehrend_ladens()
+    {
+        schreibe(eigene("gross.txt"), grosse_liste(400000));
+        auto *b = new Blocker;
+        b->laden_im_hintergrund(Json::object());
+        delete b;
+    }
+};
+
+QTEST_GUILESS_MAIN(TstBlocker)
+#include "tst_blocker.moc"
