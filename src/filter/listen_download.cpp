@@ -1,6 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
+#include "app/dialoge.h"
+#include "filter/listen_lader.h"
 #include "window/browser.h"
 
-void Browser::listen_herunterladen(const QStringList &) {}
-void Browser::_listen_fertig(const QString &) {}
+#include <QApplication>
+
+void Browser::listen_herunterladen(const QStringList &schluessel)
+{
+    auto *neu = new ListenLader(schluessel, this);
+    lader = neu;
+    connect(neu, &ListenLader::fertig, this, &Browser::_listen_fertig, Qt::QueuedConnection);
+    neu->start();
+}
+
+void Browser::_listen_fertig(const QString &text)
+{
+    blocker_neu_laden();
+    dialoge::info(QApplication::activeWindow(), QStringLiteral("Filterlisten"),
+                  text + QStringLiteral("\n\nListen werden jetzt eingelesen."));
+}
