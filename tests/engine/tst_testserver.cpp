@@ -260,6 +260,29 @@ private slots:
         QCOMPARE(e.kopf.contains({"Content-Length", QByteArray::number(antwort.body.size())}), !antwort.ohne_laenge);
     }
 
+    // A delayed answer holds only its own connection.
+    void verzoegerung_blockiert_nicht()
+    {
+        Antwort langsam;
+        langsam.body = "langsam";
+        langsam.verzoegerung_ms = 1500;
+        server().setze(server().basis() + "/langsam", langsam);
+        server().setze(server().basis() + "/schnell", html("schnell"));
+        QNetworkAccessManager nam;
+        QNetworkReply *l = nam.get(QNetworkRequest(QUrl(server().basis() + "/langsam")));
+        QVERIFY(warte_bis([] { return bool(gefunden(server().basis() + "/langsam")); }));
+        QElapsedTimer uhr;
+        uhr.start();
+        QNetworkReply *s = nam.get(QNetworkRequest(QUrl(server().basis() + "/schnell")));
+        QVERIFY(warte_bis([s] { return s->isFinished(); }));
+        QVERIFY(!l->isFinished());
+        QVERIFY(uhr.elapsed() < 1000);
+        QVERIFY(warte_bis([l] { return l->isFinished(); }));
+        QCOMPARE(l->readAll(), QByteArray("langsam"));
+        delete s;
+        delete l;
+    }
+
     void schweigen()
     {
         Antwort a;

@@ -421,10 +421,15 @@ struct TestServer::Innen
 
     void aufzeichnen(const Anfrage &a)
     {
-        // NK_TESTSERVER_PROTOKOLL=1 shows every request while writing a test.
-        static const bool zeigen = qEnvironmentVariableIntValue("NK_TESTSERVER_PROTOKOLL") != 0;
-        if (zeigen)
+        // NK_TESTSERVER_PROTOKOLL=1 shows every request while writing a test,
+        // 2 its headers too.
+        static const int zeigen = qEnvironmentVariableIntValue("NK_TESTSERVER_PROTOKOLL");
+        if (zeigen > 0)
             qDebug().noquote() << "Testserver:" << a.methode << a.url << (a.tls ? "(TLS)" : "");
+        if (zeigen > 1) {
+            for (auto it = a.kopf.cbegin(); it != a.kopf.cend(); ++it)
+                qDebug().noquote() << "    " << it.key() + ": " + it.value();
+        }
         protokoll.append(a);
     }
 
