@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#include "app/einstellungen.h"
+#include "app/schalter.h"
+#include "features/bericht.h"
+
+#include <QDateTime>
+#include <QTest>
+
+namespace {
+
+const Versionen VERSIONEN{QStringLiteral("Qt-Widgets 6.4.2"), QStringLiteral("6.4.3"), QStringLiteral("102.0.5005.177")};
+const QString INFO = QStringLiteral("12 Domains, 3 Netzwerkregeln, 4 Kosmetikregeln");
+
+QStringList kopf(const QString &root, const QString &sandbox)
+{
+    return {
+        QStringLiteral("Nebelkauz mit Qt-Widgets 6.4.2 (Qt 6.4.3)"),
+        QStringLiteral("Chromium-Engine: 102.0.5005.177"),
+        QStringLiteral("Die Engine ist nur so sicher wie dein Update-Stand (sudo apt update && sudo apt upgrade)."),
+        QStringLiteral("Filter: 12 Domains, 3 Netzwerkregeln, 4 Kosmetikregeln"),
+        QString(),
+        root,
+        sandbox,
+        QString(),
+        QStringLiteral("Schalter (✓ = an):"),
+    };
+}
+
+const QString KEIN_ROOT = QStringLiteral("✓ Läuft nicht als root");
+const QString ROOT = QStringLiteral("⚠ Läuft als root – die Sandbox ist dadurch unwirksam!");
+const QString SANDBOX_AN = QStringLiteral("✓ Sandbox nicht per Umgebungsvariable abgeschaltet");
+const QString SANDBOX_AUS = QStringLiteral("⚠ QTWEBENGINE_DISABLE_SANDBOX ist gesetzt – Sandbox abgeschaltet!");
+
+constexpr double TAG = 86400.0;
+constexpr double JETZT = 1.7e9 + 0.25;
+
+} // namespace
+
+class TestBericht : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void standard_bericht()
+    {
+        const QStringList z = bericht_zeilen(STANDARD_EINSTELLUNGEN(), 1000u, QByteArray(), VERSIONEN, INFO);
+        QCOMPARE(z.size(), 9 + int(SCHALTER.size()));
+        QCOMPARE(z.mid(0, 9), kopf(KEIN_ROOT, SANDBOX_AN));
+        QStringList aus;
+        int an = 0;
+        for (std::size_t i = 0; i < SCHALTER.size(); ++i) {
+            const QString zeile = z.at(9 + int(i));
+            const QString label = QString::fromUtf8(SCHALTER[i].label);
+            if (zeile == QStringLiteral("  ✓ ") + label)
+                ++an;
+            else if (zeile == QStringLiteral("  ✗ ") + label)
+                aus << QString::fromLatin1(SCHALTER[i].key);
+            else
+                QFAIL(qPrintable(zeile));
+        }
+        QCOMPARE(an, 27);
+        QCOMPARE(aus, QStringList({"canvas_blocken", "proxy_aktiv"}));
+        QCOMPARE(z.at(9), QStringLiteral("  ✓ Drittanbieter-Cookies blockieren"));
+        QCOMPARE(z.last(), QStringLiteral("  ✗ Über SOCKS5-Proxy verbinden, z. B. Tor (Neustart nötig, Adresse unten)"));
+    }
+
+    void umgebung_data()
+    {
+        QTest::addColumn<int>("euid"); // -1: the system has none
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QString>("root_zeile");
+        QTest::addColumn<QString>("sandbox_zeile");
+        QTest::newRow("root mit variable") << 0 << QByteArray("1") << ROOT << SANDBOX_AUS;
+        QTest::newRow("root, variable leer") << 0 << QByteArray() << ROOT << SANDBOX_AN;
+        QTest::newRow("nutzer mit variable") << 1000 << QByteArray("0") << KEIN_ROOT << SANDBOX_AUS;
+        QTest::newRow("ohne euid") << -1 << QByteArray() << KEIN_ROOT << SANDBOX_AN;
+    }
+    void umgebung()
+    {
+        QFETCH(int, euid);
+        QFETCH(QByteArray, variable);
+        QFETCH(QString, root_zeile);
+        QFETCH(QString, sandbox_zeile);
+        const std::optional<unsigned int> id = euid < 0 ? std::nullopt : std::optional<unsigned int>(euid);
+        const QStringList z = bericht_zeilen(STANDARD_EINSTELLUNGEN(), id, variable, VERSIONEN, INFO);
+        QCOMPARE(z.mid(0, 9), kopf(root_zeile, sandbox_zeile));
+    }
+
+    void schalter_nach_wahrheitsregel()
+    {
+        Json d = STANDARD_EINSTELLUNGEN();
+        d["drittanbieter_cookies_blocken"] = 0;
+        d["canvas_blocken"] = "ja";
+        d.erase("proxy_aktiv");
+        d["gpc_senden"] = Json::array();
+        const QStringList z = bericht_zeilen(d, 1u, QByteArray(), VERSIONEN, INFO);
+        QVERIFY(z.at(9).startsWith(QStringLiteral("  ✗ Drittanbieter")));
+        QVERIFY(z.at(10).startsWith(QStringLiteral("  ✗ „Nicht verfolgen“")));
+        QVERIFY(z.at(9 + 15).startsWith(QStringLiteral("  ✓ Canvas-Auslesen komplett")));
+        QVERIFY(z.last().startsWith(QStringLiteral("  ✗ Über SOCKS5")));
+    }
+
+    void versionen()
+    {
+        QVERIFY(!chromium_version().isEmpty());
+        QCOMPARE(toolkit_text(), QStringLiteral("Qt-Widgets " QT_VERSION_STR));
+        QCOMPARE(toolkit_name(), QStringLiteral("Qt"));
+    }
+
+    void erinnerung_data()
+    {
+        QTest::addColumn<QByteArray>("gespeichert"); // JSON text; empty: key absent
+        QTest::addColumn<bool>("schalter");
+        QTest::addColumn<bool>("faellig");
+        QTest::newRow("standard") << QByteArray("0") << true << true;
+        QTest::newRow("schluessel fehlt") << QByteArray() << true << true;
+        QTest::newRow("gestern") << QByteArray::number(JETZT - TAG, 'f', 3) << true << false;
+        QTest::newRow("eine sekunde zu frueh") << QByteArray::number(JETZT - 14 * TAG + 1, 'f', 3) << true << false;
+        QTest::newRow("bruchteil zu frueh") << QByteArray::number(JETZT - 14 * TAG + 0.25, 'f', 3) << true << false;
+        QTest::newRow("genau 14 tage") << QByteArray::number(JETZT - 14 * TAG, 'f', 3) << true << true;
+        QTest::newRow("laenger her") << QByteArray::number(JETZT - 30 * TAG, 'f', 3) << true << true;
+        QTest::newRow("zukunft") << QByteArray::number(JETZT + 10 * TAG, 'f', 3) << true << false;
+        QTest::newRow("schalter aus") << QByteArray("0") << false << false;
+        QTest::newRow("text") << QByteArray("\"gestern\"") << true << true;
+        QTest::newRow("null") << QByteArray("null") << true << true;
+        QTest::newRow("liste") << QByteArray("[1]") << true << true;
+        QTest::newRow("riesig") << QByteArray("1e308") << true << false;
+        QTest::newRow("ganzzahl") << QByteArray::number(qint64(JETZT - 13 * TAG)) << true << false;
+    }
+    void erinnerung()
+    {
+        QFETCH(QByteArray, gespeichert);
+        QFETCH(bool, schalter);
+        QFETCH(bool, faellig);
+        Json d = STANDARD_EINSTELLUNGEN();
+        d["update_hinweis"] = schalter;
+        if (gespeichert.isEmpty())
+            d.erase("letzte_update_erinnerung");
+        else
+            d["letzte_update_erinnerung"] = Json::parse(gespeichert.toStdString());
+        QCOMPARE(erinnerung_faellig(d, JETZT), faellig);
+    }
+
+    void erinnerung_schalter_nach_wahrheitsregel()
+    {
+        Json d = STANDARD_EINSTELLUNGEN();
+        d.erase("update_hinweis");
+        QVERIFY(!erinnerung_faellig(d, JETZT));
+        d["update_hinweis"] = "ja";
+        QVERIFY(erinnerung_faellig(d, JETZT));
+    }
+
+    void erinnerung_text_genau()
+    {
+        QCOMPARE(erinnerung_text(QStringLiteral("6.4.2"), QStringLiteral("unbekannt"), QStringLiteral("Qt")),
+                 QStringLiteral("Qt 6.4.2 / Chromium unbekannt\n\nDie Browser-Engine bekommt Sicherheitsupdates nur "
+                                "über System- bzw. Qt-Updates. Bitte regelmäßig aktualisieren, z. B.:\n"
+                                "    sudo apt update && sudo apt upgrade\n\nDiese Erinnerung kommt höchstens alle "
+                                "14 Tage (abschaltbar unter „Erweitert“)."));
+    }
+
+    void wanduhr_mit_bruchteil()
+    {
+        const double t = wanduhr_sekunden();
+        QVERIFY(t > 1.6e9);
+        QVERIFY(qAbs(t - QDateTime::currentMSecsSinceEpoch() / 1000.0) < 5.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBericht)
+#include "tst_bericht.moc"
