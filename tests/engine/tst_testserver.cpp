@@ -141,17 +141,21 @@ private slots:
     {
         QTest::addColumn<QString>("schema");
         QTest::addColumn<QString>("host");
-        QTest::newRow("http 127.0.0.1") << "http" << "127.0.0.1";
-        QTest::newRow("http localhost") << "http" << "localhost";
-        QTest::newRow("https 127.0.0.1") << "https" << "127.0.0.1";
-        QTest::newRow("https localhost") << "https" << "localhost";
+        QTest::addColumn<bool>("tls_port");
+        QTest::newRow("http 127.0.0.1") << "http" << "127.0.0.1" << false;
+        QTest::newRow("http localhost") << "http" << "localhost" << false;
+        QTest::newRow("https 127.0.0.1") << "https" << "127.0.0.1" << true;
+        QTest::newRow("https localhost") << "https" << "localhost" << true;
+        // An upgraded loopback URL keeps the plain port; TLS is told by its first byte.
+        QTest::newRow("https auf dem Klartext-Port") << "https" << "127.0.0.1" << false;
     }
     void direkt()
     {
         QFETCH(QString, schema);
         QFETCH(QString, host);
+        QFETCH(bool, tls_port);
         const bool tls = schema == "https";
-        const int port = tls ? server().tls_port() : server().port();
+        const int port = tls_port ? server().tls_port() : server().port();
         const QString ursprung = schema + "://" + host + ':' + QString::number(port);
         // Entered under the other loopback name: both names are one server.
         const QString anderer = host == "localhost" ? "127.0.0.1" : "localhost";

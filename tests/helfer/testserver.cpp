@@ -10,12 +10,17 @@
 #include <QHostAddress>
 #include <QPointer>
 #include <QSet>
+#include <QSocketNotifier>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTimer>
 #include <QUrl>
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,31 +138,70 @@ QString url_bauen(const QString &schema, const QString &host, int port, const QB
     return s;
 }
 
-// QSslServer arrived only in Qt 6.4's successor; a plain listener that hands
-// out QSslSockets lets CONNECT tunnels switch to TLS and serves direct TLS.
+// QSslServer arrived only after Qt 6.4; a plain listener that hands out
+// QSslSockets lets CONNECT tunnels switch to TLS and serves direct TLS.
+// The plain port also answers a client that starts with a TLS handshake (an
+// http page's loopback resource upgraded to https lands there): the first byte
+// is peeked in the kernel's buffer, before any socket object has read it.
 class Lauscher : public QTcpServer
 {
 public:
-    Lauscher(bool tls_sofort, QObject *eltern)
+    using Uebergabe = std::function<void(QSslSocket *, bool tls)>;
+
+    Lauscher(bool nur_tls, Uebergabe uebergabe, QObject *eltern)
         : QTcpServer(eltern)
-        , _tls_sofort(tls_sofort)
+        , _nur_tls(nur_tls)
+        , _uebergabe(std::move(uebergabe))
     {
     }
-    bool tls_sofort() const { return _tls_sofort; }
+
+    ~Lauscher() override
+    {
+        // Connections still waiting for their first byte belong to nobody else.
+        for (QSocketNotifier *melder : findChildren<QSocketNotifier *>()) {
+            if (melder->isEnabled())
+                ::close(int(melder->socket()));
+        }
+    }
 
 protected:
     void incomingConnection(qintptr deskriptor) override
     {
-        auto *sock = new QSslSocket(this);
-        if (!sock->setSocketDescriptor(deskriptor)) {
-            delete sock;
+        if (_nur_tls) {
+            uebergeben(deskriptor, true);
             return;
         }
-        addPendingConnection(sock);
+        auto *melder = new QSocketNotifier(deskriptor, QSocketNotifier::Read, this);
+        connect(melder, &QSocketNotifier::activated, this, [this, melder, deskriptor] {
+            char erstes = 0;
+            const ssize_t n = ::recv(int(deskriptor), &erstes, 1, MSG_PEEK | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                return;
+            melder->setEnabled(false);
+            melder->deleteLater();
+            if (n <= 0) {
+                ::close(int(deskriptor)); // closed before saying anything
+                return;
+            }
+            // 0x16: TLS record type "handshake".
+            uebergeben(deskriptor, erstes == 0x16);
+        });
     }
 
 private:
-    bool _tls_sofort;
+    void uebergeben(qintptr deskriptor, bool tls)
+    {
+        auto *sock = new QSslSocket;
+        if (!sock->setSocketDescriptor(deskriptor)) {
+            delete sock;
+            ::close(int(deskriptor));
+            return;
+        }
+        _uebergabe(sock, tls);
+    }
+
+    bool _nur_tls;
+    Uebergabe _uebergabe;
 };
 
 } // namespace
@@ -180,7 +224,7 @@ struct TestServer::Innen
         QSslSocket *sock = nullptr;
         QByteArray puffer;
         bool tunnel = false;      // inside CONNECT + TLS
-        bool tls_direkt = false;  // direct TLS listener
+        bool tls_direkt = false;  // TLS from the first byte (no CONNECT)
         QString tunnel_host;
         int tunnel_port = 443;
         bool wartet = false;      // an answer is still due (delay or silence)
@@ -456,37 +500,33 @@ struct TestServer::Innen
         return nicht_gefunden;
     }
 
-    void neue_verbindungen(Lauscher *lauscher)
+    void verbindung_annehmen(QSslSocket *sock, bool tls_sofort)
     {
-        while (lauscher->hasPendingConnections()) {
-            auto *sock = static_cast<QSslSocket *>(lauscher->nextPendingConnection());
-            auto *v = new Verbindung;
-            v->setParent(q);
-            v->d = this;
-            v->sock = sock;
-            sock->setParent(v);
-            v->tls_direkt = lauscher->tls_sofort();
-            QObject::connect(sock, &QIODevice::readyRead, v, [v] { v->lesen(); });
-            QObject::connect(sock, &QAbstractSocket::disconnected, v, [v] { v->deleteLater(); });
-            QObject::connect(sock, &QAbstractSocket::errorOccurred, v, [v](QAbstractSocket::SocketError) {
-                if (v->sock->state() == QAbstractSocket::UnconnectedState)
-                    v->deleteLater();
-            });
-            if (v->tls_direkt) {
-                sock->setSslConfiguration(tls_konfiguration());
-                sock->startServerEncryption();
-            }
-            if (sock->bytesAvailable() > 0)
-                v->lesen();
+        auto *v = new Verbindung;
+        v->setParent(q);
+        v->d = this;
+        v->sock = sock;
+        sock->setParent(v);
+        v->tls_direkt = tls_sofort;
+        QObject::connect(sock, &QIODevice::readyRead, v, [v] { v->lesen(); });
+        QObject::connect(sock, &QAbstractSocket::disconnected, v, [v] { v->deleteLater(); });
+        QObject::connect(sock, &QAbstractSocket::errorOccurred, v, [v](QAbstractSocket::SocketError) {
+            if (v->sock->state() == QAbstractSocket::UnconnectedState)
+                v->deleteLater();
+        });
+        if (tls_sofort) {
+            sock->setSslConfiguration(tls_konfiguration());
+            sock->startServerEncryption();
+        } else if (sock->bytesAvailable() > 0) {
+            v->lesen();
         }
     }
 
-    Lauscher *lauscher_starten(bool tls_sofort)
+    Lauscher *lauscher_starten(bool nur_tls)
     {
-        auto *l = new Lauscher(tls_sofort, q);
+        auto *l = new Lauscher(nur_tls, [this](QSslSocket *sock, bool tls) { verbindung_annehmen(sock, tls); }, q);
         if (!l->listen(QHostAddress::LocalHost, 0))
             qFatal("Testserver: kann nicht lauschen: %s", qPrintable(l->errorString()));
-        QObject::connect(l, &QTcpServer::newConnection, q, [this, l] { neue_verbindungen(l); });
         return l;
     }
 };
