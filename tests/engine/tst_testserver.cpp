@@ -15,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebEnginePage>
@@ -342,6 +343,48 @@ private slots:
         QVERIFY(alles.indexOf(">B<") < alles.indexOf(">A<"));
         QVERIFY(alles.endsWith(html("A").body));
         QCOMPARE(gefunden(server().basis() + "/a", "POST")->body, QByteArray("abcde"));
+    }
+
+    // Broken requests get a 400 and the connection ends; the server lives on.
+    void kaputte_anfragen_data()
+    {
+        QTest::addColumn<QByteArray>("roh");
+        QTest::newRow("Anfragezeile") << QByteArray("KAPUTT\r\n\r\n");
+        QTest::newRow("Content-Length") << QByteArray("POST /a HTTP/1.1\r\nContent-Length: -5\r\n\r\n");
+        QTest::newRow("Chunk") << QByteArray("POST /a HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n");
+        QTest::newRow("CONNECT im Tunnel") << QByteArray();
+    }
+    void kaputte_anfragen()
+    {
+        QFETCH(QByteArray, roh);
+        QByteArray antwort;
+        if (roh.isEmpty()) {
+            // CONNECT on the direct TLS listener: no tunnel inside a tunnel.
+            QSslSocket sock;
+            QSslConfiguration konf = QSslConfiguration::defaultConfiguration();
+            konf.setCaCertificates({TestServer::zertifikat()});
+            sock.setSslConfiguration(konf);
+            sock.connectToHostEncrypted("localhost", server().tls_port());
+            // Server and client share this thread: wait by spinning, not blocking.
+            QVERIFY(warte_bis([&] { return sock.isEncrypted(); }, 5000));
+            sock.write("CONNECT x.test:443 HTTP/1.1\r\nHost: x.test:443\r\n\r\n");
+            QVERIFY(warte_bis([&] {
+                antwort += sock.readAll();
+                return sock.state() == QAbstractSocket::UnconnectedState;
+            }));
+        } else {
+            QTcpSocket sock;
+            sock.connectToHost(QHostAddress::LocalHost, server().port());
+            QVERIFY(sock.waitForConnected(5000));
+            sock.write(roh);
+            QVERIFY(warte_bis([&] {
+                antwort += sock.readAll();
+                return sock.state() == QAbstractSocket::UnconnectedState;
+            }));
+        }
+        QVERIFY2(antwort.startsWith("HTTP/1.1 400 "), antwort.constData());
+        server().setze(server().basis() + "/danach", html("danach"));
+        QCOMPARE(holen(QNetworkRequest(QUrl(server().basis() + "/danach"))).status, 200);
     }
 
     // The TLS-from-the-first-byte listener for clients that connect directly.
