@@ -43,6 +43,23 @@ struct Anfrage
 // answers CONNECT with TLS on a test certificate, and records every request.
 // Requests to 127.0.0.1:port() directly (origin form) are served as host
 // "127.0.0.1" with that port.
+//
+// Notes for test writers:
+// - Recorded `url`: proxied http "http://host[:port]/path?query" (absolute form
+//   as the engine sent it), CONNECT-tunnelled https "https://host[:port]/path?query",
+//   direct loopback "http://127.0.0.1:PORT/path?query" (host from the Host
+//   header, so "localhost" stays "localhost"); CONNECT itself is recorded as
+//   methode "CONNECT", url "host:port". Default ports are left out.
+// - 127.0.0.1 and localhost are one server: a table entry under either name
+//   answers both. port() also answers a client that opens with TLS (an upgraded
+//   loopback URL keeps its port): scheme https, tls = true.
+// - Every answer carries "Cache-Control: no-store" unless the test sets its own,
+//   so repeated loads reach the server again.
+// - The engine fetches "/favicon.ico" of each page (a 404 here) after
+//   loadFinished; such requests can land in the next test's record. Filter by
+//   url (anfragen_an) rather than counting all requests.
+// - The engine reports an HTTP error status (404, 500 ...) as loadFinished(false).
+// - NK_TESTSERVER_PROTOKOLL=1 prints every request, =2 also its headers.
 class TestServer : public QObject
 {
     Q_OBJECT
