@@ -2,25 +2,42 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "filter/basis_domain.h"
 
-#include <QStringList>
+#include <QStringView>
 
-QString basis_domain(const QString &host)
+namespace {
+
+// Position of the last '.' before `bis` (exclusive), or -1.
+qsizetype punkt_vor(QStringView s, qsizetype bis)
 {
-    const QStringList teile = host.split(QLatin1Char('.'));
-    const qsizetype n = teile.size();
-    if (n >= 3 && teile[n - 1].size() == 2) {
-        static const QStringList zweite{QStringLiteral("co"),  QStringLiteral("com"), QStringLiteral("org"),
-                                        QStringLiteral("net"), QStringLiteral("gov"), QStringLiteral("ac"),
-                                        QStringLiteral("edu")};
-        if (zweite.contains(teile[n - 2]))
-            return teile.mid(n - 3).join(QLatin1Char('.'));
-    }
-    if (n >= 2)
-        return teile.mid(n - 2).join(QLatin1Char('.'));
-    return host;
+    for (qsizetype i = bis - 1; i >= 0; --i)
+        if (s[i] == QLatin1Char('.'))
+            return i;
+    return -1;
 }
+
+// Runs for every request that meets the network rules: views, no allocation.
+QStringView basis(QStringView host)
+{
+    const qsizetype p1 = punkt_vor(host, host.size());
+    if (p1 < 0)
+        return host;
+    const qsizetype p2 = punkt_vor(host, p1);
+    if (p2 < 0)
+        return host; // exactly two labels
+    if (host.size() - p1 - 1 == 2) {
+        const QStringView zweite = host.sliced(p2 + 1, p1 - p2 - 1);
+        for (const char16_t *k : {u"co", u"com", u"org", u"net", u"gov", u"ac", u"edu"})
+            if (zweite == QStringView(k))
+                return host.sliced(punkt_vor(host, p2) + 1);
+    }
+    return host.sliced(p2 + 1);
+}
+
+} // namespace
+
+QString basis_domain(const QString &host) { return basis(host).toString(); }
 
 bool ist_drittanbieter(const QString &host_klein, const QString &erste_partei)
 {
-    return !erste_partei.isEmpty() && basis_domain(host_klein) != basis_domain(erste_partei);
+    return !erste_partei.isEmpty() && basis(host_klein) != basis(erste_partei);
 }

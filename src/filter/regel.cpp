@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "filter/regel.h"
 
+#include <algorithm>
+
 namespace {
 
 // A separator: one character that is no letter or number of any script and not
@@ -10,20 +12,22 @@ namespace {
 // character (newer ones add combining marks).
 const QLatin1StringView TRENNER("(?:[^\\p{L}\\p{N}_\\-.%]|$)");
 
-bool ist_typ(QStringView name)
-{
-    for (std::string_view t : TYPEN)
-        if (name == QLatin1StringView(t.data(), qsizetype(t.size())))
-            return true;
-    return false;
-}
-
-QString alias_aufloesen(QStringView name)
+// Type index of an option name, short forms included; -1 for other names.
+int typ_mit_alias(QStringView name)
 {
     for (const TypAlias &a : TYP_ALIAS)
         if (name == QLatin1StringView(a.kurz.data(), qsizetype(a.kurz.size())))
-            return QLatin1StringView(a.typ.data(), qsizetype(a.typ.size())).toString();
-    return name.toString();
+            return int(std::find(TYPEN.begin(), TYPEN.end(), a.typ) - TYPEN.begin());
+    return TypMenge::index(name);
+}
+
+template <typename Text>
+bool hat_grossbuchstaben(Text t)
+{
+    for (QChar c : t)
+        if (c.unicode() >= 0x80 || (c.unicode() >= 'A' && c.unicode() <= 'Z'))
+            return true;
+    return false;
 }
 
 bool ist_domain_zeichen(QChar c)
@@ -79,14 +83,34 @@ QString ausfuehrbares_muster(const QString &muster)
 
 } // namespace
 
+int TypMenge::index(QStringView name)
+{
+    for (std::size_t i = 0; i < TYPEN.size(); ++i)
+        if (name == QLatin1StringView(TYPEN[i].data(), qsizetype(TYPEN[i].size())))
+            return int(i);
+    return -1;
+}
+
+QSet<QString> TypMenge::namen() const
+{
+    QSet<QString> m;
+    for (std::size_t i = 0; i < TYPEN.size(); ++i)
+        if ((bits >> i) & 1u)
+            m.insert(QLatin1StringView(TYPEN[i].data(), qsizetype(TYPEN[i].size())).toString());
+    return m;
+}
+
 bool Regel::passt(const QString &rest, const QString &typ, bool ist_dritt, const QString &erste_partei) const
 {
     if (dritt && *dritt != ist_dritt)
         return false;
-    if (typen && !typen->contains(typ))
-        return false;
-    if (nicht_typen.contains(typ))
-        return false;
+    if (typen || !nicht_typen.isEmpty()) {
+        const int i = TypMenge::index(typ);
+        if (typen && (i < 0 || !((typen->bits >> i) & 1u)))
+            return false;
+        if (i >= 0 && ((nicht_typen.bits >> i) & 1u))
+            return false;
+    }
     if (!incl.isEmpty() && !_domain_in(erste_partei, incl))
         return false;
     if (!excl.isEmpty() && _domain_in(erste_partei, excl))
@@ -160,44 +184,49 @@ void _netzregel(QStringView zeile, RegelTabelle &ziel)
     const QStringView rest = koerper.sliced(lauf);
 
     Regel regel;
-    if (!optionen.isEmpty()) {
-        for (QStringView roh : optionen.split(QLatin1Char(','))) {
-            const QString option = roh.trimmed().toString().toLower();
-            if (option.isEmpty())
-                continue;
-            if (option.startsWith(QLatin1StringView("domain="))) {
-                for (QStringView eintrag : QStringView(option).sliced(7).split(QLatin1Char('|'))) {
-                    if (eintrag.startsWith(QLatin1Char('~')))
-                        regel.excl.insert(eintrag.sliced(1).toString());
-                    else if (!eintrag.isEmpty())
-                        regel.incl.insert(eintrag.toString());
-                }
-                continue;
+    for (QStringView roh : qTokenize(optionen, u',')) {
+        QStringView option = roh.trimmed();
+        if (option.isEmpty())
+            continue;
+        QString klein; // options are lower-case ASCII almost always: copy only when not
+        if (hat_grossbuchstaben(option)) {
+            klein = option.toString().toLower();
+            option = klein;
+        }
+        if (option.startsWith(QLatin1StringView("domain="))) {
+            for (QStringView eintrag : qTokenize(option.sliced(7), u'|')) {
+                if (eintrag.startsWith(QLatin1Char('~')))
+                    regel.excl.insert(eintrag.sliced(1).toString());
+                else if (!eintrag.isEmpty())
+                    regel.incl.insert(eintrag.toString());
             }
-            const bool negiert = option.startsWith(QLatin1Char('~'));
-            const QString name = alias_aufloesen(negiert ? QStringView(option).sliced(1) : QStringView(option));
-            if (name == QLatin1StringView("third-party") || name == QLatin1StringView("3p")) {
-                regel.dritt = !negiert;
-            } else if (ist_typ(name)) {
-                if (negiert) {
-                    regel.nicht_typen.insert(name);
-                } else {
-                    if (!regel.typen)
-                        regel.typen.emplace();
-                    regel.typen->insert(name);
-                }
-            } else if (name == QLatin1StringView("important")) {
-                // Accepted, but gives no priority over exception rules.
+            continue;
+        }
+        const bool negiert = option.startsWith(QLatin1Char('~'));
+        const QStringView name = negiert ? option.sliced(1) : option;
+        const int typ = typ_mit_alias(name);
+        if (name == QLatin1StringView("third-party") || name == QLatin1StringView("3p")) {
+            regel.dritt = !negiert;
+        } else if (typ >= 0) {
+            if (negiert) {
+                regel.nicht_typen.insert(typ);
             } else {
-                return; // an option we cannot honour: the whole rule goes
+                if (!regel.typen)
+                    regel.typen.emplace();
+                regel.typen->insert(typ);
             }
+        } else if (name == QLatin1StringView("important")) {
+            // Accepted, but gives no priority over exception rules.
+        } else {
+            return; // an option we cannot honour: the whole rule goes
         }
     }
 
     if (!(rest.isEmpty() || rest == QLatin1StringView("^") || rest == QLatin1StringView("^|") ||
           rest == QLatin1StringView("|")))
         regel.muster = abp_zu_regex(rest);
-    ziel[domain_roh.toString().toLower()].append(std::move(regel));
+    ziel[hat_grossbuchstaben(domain_roh) ? domain_roh.toString().toLower() : domain_roh.toString()].append(
+        std::move(regel));
 }
 
 bool _domain_in(const QString &host, const QSet<QString> &menge)

@@ -8,30 +8,10 @@
 #include <QSet>
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 #include <array>
 #include <optional>
 #include <string_view>
-
-// One accepted network rule ("||domain/rest$options"). The domain is not kept
-// here: it is the key under which the rule is filed in its table.
-struct Regel
-{
-    std::optional<QString> muster;                  // regex for the URL rest; absent: any rest
-    mutable std::optional<QRegularExpression> _re;  // `muster` compiled on first use
-    std::optional<QSet<QString>> typen;             // absent: every type
-    QSet<QString> nicht_typen;
-    std::optional<bool> dritt;                      // true: third-party only; false: first-party only
-    QSet<QString> incl;                             // first-party host must lie in one (when not empty)
-    QSet<QString> excl;                             // first-party host must lie in none
-
-    // Whether the rule applies to a request. `rest` is the URL text after the
-    // request's host. Rules are matched on the UI thread only, so the lazily
-    // filled `_re` needs no guard.
-    bool passt(const QString &rest, const QString &typ, bool dritt, const QString &erste_partei) const;
-};
-
-// Domain name (lower case) -> its rules in reading order.
-using RegelTabelle = QHash<QString, QList<Regel>>;
 
 // The resource type names a rule can name, and the short forms of three.
 inline constexpr std::array<std::string_view, 10> TYPEN{
@@ -46,6 +26,47 @@ inline constexpr std::array<TypAlias, 3> TYP_ALIAS{{
     {"css", "stylesheet"},
     {"frame", "subdocument"},
 }};
+
+// A set of names from TYPEN, kept as bits: a hundred thousand rules with a
+// hash set each would cost more memory than everything else together.
+struct TypMenge
+{
+    quint16 bits = 0;
+
+    // Position of `name` in TYPEN, or -1 when it is no type name.
+    static int index(QStringView name);
+    bool contains(QStringView name) const
+    {
+        const int i = index(name);
+        return i >= 0 && (bits >> i) & 1u;
+    }
+    void insert(int i) { bits = quint16(bits | (1u << i)); }
+    bool isEmpty() const { return bits == 0; }
+    QSet<QString> namen() const;
+};
+
+// One accepted network rule ("||domain/rest$options"). The domain is not kept
+// here: it is the key under which the rule is filed in its table.
+struct Regel
+{
+    std::optional<QString> muster;                  // regex for the URL rest; absent: any rest
+    mutable std::optional<QRegularExpression> _re;  // `muster` compiled on first use
+    std::optional<TypMenge> typen;                  // absent: every type
+    TypMenge nicht_typen;
+    std::optional<bool> dritt;                      // true: third-party only; false: first-party only
+    QSet<QString> incl;                             // first-party host must lie in one (when not empty)
+    QSet<QString> excl;                             // first-party host must lie in none
+
+    // Whether the rule applies to a request. `rest` is the URL text after the
+    // request's host. Rules are matched on the UI thread only, so the lazily
+    // filled `_re` needs no guard.
+    bool passt(const QString &rest, const QString &typ, bool dritt, const QString &erste_partei) const;
+};
+
+// Domain name (lower case) -> its rules in reading order. Most domains have
+// a single rule; it is kept inside the table entry without an allocation.
+using RegelListe = QVarLengthArray<Regel, 1>;
+using RegelTabelle = QHash<QString, RegelListe>;
 
 // Parses one rule text (for an exception rule: the text after "@@") and files
 // the rule under its domain in `ziel` when it is accepted.

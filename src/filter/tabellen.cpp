@@ -62,7 +62,7 @@ std::shared_ptr<const Tabellen> tabellen_bauen(const QStringList &dateien)
     }
 
     qsizetype regel_anzahl = 0;
-    for (const QList<Regel> &l : std::as_const(t->regeln))
+    for (const RegelListe &l : std::as_const(t->regeln))
         regel_anzahl += l.size();
     qsizetype kosmetik_anzahl = generisch_anzahl;
     for (const QStringList &l : std::as_const(t->kosmetik))

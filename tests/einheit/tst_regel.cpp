@@ -88,8 +88,9 @@ private slots:
             return;
         }
         QCOMPARE(t.keys(), QStringList{domain});
-        QCOMPARE(t[domain].size(), 1);
-        const Regel &r = t[domain].first();
+        const RegelListe liste = t.value(domain);
+        QCOMPARE(liste.size(), 1);
+        const Regel &r = liste.first();
         QFETCH(bool, hat_muster);
         QFETCH(QString, typen);
         QFETCH(QString, nicht_typen);
@@ -100,8 +101,8 @@ private slots:
         QVERIFY(!r._re);
         QCOMPARE(r.typen.has_value(), typen != QLatin1String("*"));
         if (r.typen)
-            QCOMPARE(*r.typen, menge(typen));
-        QCOMPARE(r.nicht_typen, nicht_typen.isEmpty() ? QSet<QString>{} : menge(nicht_typen));
+            QCOMPARE(r.typen->namen(), menge(typen));
+        QCOMPARE(r.nicht_typen.namen(), nicht_typen.isEmpty() ? QSet<QString>{} : menge(nicht_typen));
         QCOMPARE(r.dritt.has_value(), dritt >= 0);
         if (r.dritt)
             QCOMPARE(int(*r.dritt), dritt);
@@ -122,6 +123,7 @@ private slots:
         QCOMPARE(t[QStringLiteral("a.com")].size(), 2);
         QCOMPARE(*t[QStringLiteral("a.com")][0].muster, abp_zu_regex(u"/eins"));
         QCOMPARE(*t[QStringLiteral("a.com")][1].muster, abp_zu_regex(u"/zwei"));
+        QCOMPARE(*t[QStringLiteral("x.a.com")][0].muster, abp_zu_regex(u"/"));
     }
 
     void abp_zu_regex_text_data()

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+//
+// libFuzzer target: list text -> line classifier -> rule parser -> matcher.
+// Every produced pattern must compile, and the backtracking-safe form that is
+// matched must agree with the plain translation on short URL rests.
+#include "filter/basis_domain.h"
+#include "filter/klassifizierer.h"
+#include "filter/lesen.h"
+#include "filter/regel.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void pruefe(bool bedingung, const char *was)
+{
+    if (!bedingung) {
+        std::fprintf(stderr, "fuzz_filter: %s\n", was);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t groesse)
+{
+    const QString text = utf8_ohne_fehler(QByteArrayView(reinterpret_cast<const char *>(daten), qsizetype(groesse)));
+    QSet<QString> d;
+    RegelTabelle r, a;
+    QStringList g;
+    KosmetikTabelle k;
+    QStringList zeilen;
+    zeilen_durchgehen(text, [&](QStringView z) {
+        _verarbeite(z, d, r, a, g, k);
+        if (zeilen.size() < 4)
+            zeilen << z.left(120).toString();
+    });
+
+    // URL rests: fixed ones and the input's own first lines (so that the
+    // fuzzer can steer rests toward its patterns).
+    QStringList reste{QString(), QStringLiteral("/"), QStringLiteral("/ads/banner.js?x=1&y=%20"),
+                      QStringLiteral(":81/x"), QStringLiteral("/é/ß/\u0663/\u00bd/_-.%")};
+    reste += zeilen;
+    const QString typen[] = {QStringLiteral("script"), QStringLiteral("image"), QStringLiteral("other")};
+    const QString erste[] = {QString(), QStringLiteral("news.example.com"), QStringLiteral("a.b.co.uk")};
+
+    for (RegelTabelle *tabelle : {&r, &a}) {
+        for (auto it = tabelle->cbegin(); it != tabelle->cend(); ++it) {
+            pruefe(!it.key().isEmpty() && it.key() == it.key().toLower(), "domain key not lower case");
+            for (const Regel &regel : it.value()) {
+                int i = 0;
+                for (const QString &rest : std::as_const(reste)) {
+                    const QString &ep = erste[i % 3];
+                    const bool dritt = ist_drittanbieter(it.key(), ep);
+                    regel.passt(rest, typen[i % 3], dritt, ep);
+                    ++i;
+                    if (!regel.muster || !regel._re)
+                        continue;
+                    pruefe(regel._re->isValid(), "pattern does not compile");
+                    if (rest.size() > 40 || regel.muster->size() > 200)
+                        continue;
+                    // Same answer as the plain translation (only when the
+                    // pattern test was what decided).
+                    const QRegularExpression schlicht(*regel.muster, QRegularExpression::UseUnicodePropertiesOption);
+                    pruefe(schlicht.isValid(), "plain pattern does not compile");
+                    const bool erwartet =
+                        schlicht.match(rest, 0, QRegularExpression::NormalMatch,
+                                       QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
+                    // Without type and domain conditions only the pattern decides.
+                    if (regel.incl.isEmpty() && regel.excl.isEmpty() && !regel.typen && regel.nicht_typen.isEmpty())
+                        pruefe(regel.passt(rest, typen[0], regel.dritt.value_or(false), ep) == erwartet,
+                               "safe pattern differs from plain pattern");
+                }
+            }
+        }
+    }
+    for (const QString &name : std::as_const(d))
+        pruefe(name == name.toLower() && name.contains(QLatin1Char('.')), "bad domain name");
+    for (const QString &s : std::as_const(g))
+        pruefe(!s.isEmpty() && !s.contains(QLatin1Char('{')), "bad generic selector");
+    return 0;
+}
