@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "app/dialoge.h"
+#include "page/seite.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
 
@@ -36,6 +37,10 @@ void Browser::https_fehler_pruefen(Ansicht *ansicht)
     if (letzter_download != 0.0 && monoton_sekunden() - letzter_download < 3.0)
         return;
     if (!ansicht)
+        return;
+    // A refused or stopped navigation also reports a failed load; that is no
+    // sign of a site without HTTPS.
+    if (ansicht->seite() && !ansicht->seite()->ladefehler())
         return;
 
     const QUrl url = ansicht->url();

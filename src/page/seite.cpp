@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
@@ -21,6 +22,13 @@ Seite::Seite(QWebEngineProfile *profil, Browser *b, QObject *eltern) : QWebEngin
 #else
     connect(this, &QWebEnginePage::featurePermissionRequested, this, &Seite::_berechtigung_alt);
 #endif
+    connect(this, &QWebEnginePage::urlChanged, this, &Seite::_kosmetik_nachziehen);
+    // A navigation refused by the gate or turned into a download also ends as
+    // a failed load (it is stopped, "aborted"); only a load that really failed
+    // may lead to the HTTPS fallback question.
+    connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        _ladefehler = info.status() == QWebEngineLoadingInfo::LoadFailedStatus;
+    });
 }
 
 bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool hauptrahmen)
@@ -45,6 +53,7 @@ bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool ha
         // The page's own settings: other tabs keep their state.
         settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, browser->js_erlaubt(host));
         _skripte_aktualisieren(host);
+        _nachziehen_fuer = host;
     }
     return QWebEnginePage::acceptNavigationRequest(url, typ, hauptrahmen);
 }
@@ -73,6 +82,25 @@ void Seite::_skripte_aktualisieren(const QString &host)
         _sk_fp = mache_skript(QStringLiteral("nk_fp"), fp, QWebEngineScript::MainWorld, true);
         sammlung.insert(*_sk_fp);
     }
+}
+
+// The engine hands a page's scripts to the renderer frame when that frame is
+// created. A navigation to another site gets a new frame, made when the
+// navigation starts, before this gate runs: its document is created with the
+// scripts made for the previous host, and ours reach it only after the commit.
+// So once the new document is committed, the element-hiding script is run into
+// it once more; it replaces the text of its style element (or empties it when
+// this host has no rules), whatever ran at document creation.
+void Seite::_kosmetik_nachziehen(const QUrl &url)
+{
+    if (!_nachziehen_fuer || url.host() != *_nachziehen_fuer)
+        return;
+    _nachziehen_fuer.reset();
+    if (_sk_kosmetik)
+        runJavaScript(_sk_kosmetik->sourceCode(), QWebEngineScript::ApplicationWorld);
+    else
+        runJavaScript(QStringLiteral("if (window.__nk_kosmetik) window.__nk_kosmetik.textContent = '';"),
+                      QWebEngineScript::ApplicationWorld);
 }
 
 bool Seite::_entscheide(const QString &host, const QString &name)

@@ -40,6 +40,8 @@ public:
 
     // Replaces this page's two injected scripts with ones made for `host`.
     void _skripte_aktualisieren(const QString &host);
+    // Whether the last load failed, as opposed to being stopped or refused.
+    bool ladefehler() const { return _ladefehler; }
     // true: allow. Asks unless all requests are to be refused.
     bool _entscheide(const QString &host, const QString &name);
 
@@ -53,6 +55,11 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType typ, bool hauptrahmen) override;
 
 private:
+    void _kosmetik_nachziehen(const QUrl &url);
+
     std::optional<QWebEngineScript> _sk_kosmetik;
     std::optional<QWebEngineScript> _sk_fp;
+    // Host of the last navigation that passed the gate, until its document is committed.
+    std::optional<QString> _nachziehen_fuer;
+    bool _ladefehler = false;
 };

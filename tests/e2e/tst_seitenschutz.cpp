@@ -1,0 +1,341 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+// The navigation gate and the element-hiding script in the real engine: what
+// reaches the loopback server, what the page keeps, what the page looks like.
+#include "engine_helfer.h"
+#include "testserver.h"
+
+#include "app/dialoge.h"
+#include "app/einstellungen.h"
+#include "filter/blocker.h"
+#include "page/seite.h"
+#include "window/ansicht.h"
+#include "window/browser.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineScriptCollection>
+
+using testhelfer::js;
+using testhelfer::laden;
+using testhelfer::server;
+using testhelfer::warte_bis;
+
+namespace {
+
+Antwort html(const QByteArray &kopf, const QByteArray &body)
+{
+    Antwort a;
+    a.body = "<!doctype html><html><head><meta charset=utf-8>" + kopf + "</head><body>" + body + "</body></html>";
+    return a;
+}
+
+// One domain entry and element-hiding rules, among them a selector with a CSS
+// escape, quotes and non-ASCII characters.
+const char *const LISTE_MIT_KOSMETIK = "0.0.0.0 gesperrt.test\n"
+                                       "##.werbung\n"
+                                       "beispiel.test##.seitlich\n"
+                                       "##[title=\"Grüße \\\"x\\\" 😀\"]\n";
+const char *const LISTE_OHNE_KOSMETIK = "0.0.0.0 gesperrt.test\n";
+
+void liste_schreiben(const char *inhalt)
+{
+    const QString ordner = DATEN_ORDNER() + QStringLiteral("/blocklisten");
+    QVERIFY(QDir().mkpath(ordner));
+    QFile datei(ordner + QStringLiteral("/x.txt"));
+    QVERIFY(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    datei.write(inhalt);
+}
+
+// Records the gate's answers for main-frame navigations, so a test can tell
+// whether a question came before or after the gate had answered.
+class PruefSeite : public Seite
+{
+public:
+    PruefSeite(QWebEngineProfile *profil, Browser *b, QObject *eltern, QStringList &log)
+        : Seite(profil, b, eltern), _log(log)
+    {
+    }
+
+    std::function<void()> nach_tor; // runs right after the gate has answered
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType typ, bool hauptrahmen) override
+    {
+        const bool ja = Seite::acceptNavigationRequest(url, typ, hauptrahmen);
+        if (hauptrahmen)
+            _log << QStringLiteral("tor %1 %2").arg(url.host(), ja ? QStringLiteral("ja") : QStringLiteral("nein"));
+        if (nach_tor)
+            nach_tor();
+        return ja;
+    }
+
+private:
+    QStringList &_log;
+};
+
+} // namespace
+
+class TestSeitenschutz : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Einstellungen> _einst;
+    Browser *_browser = nullptr;
+    QStringList _log;         // gate answers and questions, in order
+    bool _antwort = false;    // answer to the next question
+    QString _titel, _text;    // the last question
+    dialoge::Art _art = dialoge::Art::Info;
+
+    Ansicht *ansicht() const { return _browser->aktuell(); }
+
+    // Gives the tab a page that logs the gate's answers.
+    PruefSeite *pruef_seite(Ansicht *tab)
+    {
+        auto *neu = new PruefSeite(_browser->profil, _browser, tab, _log);
+        tab->setPage(neu);
+        return neu;
+    }
+
+    QString anzeige(const char *selektor)
+    {
+        return js(ansicht()->page(),
+                  QStringLiteral("getComputedStyle(document.querySelector('%1')).display").arg(QLatin1String(selektor)))
+            .toString();
+    }
+
+    bool hat_kosmetik() const { return !ansicht()->page()->scripts().find(QStringLiteral("nk_kosmetik")).isEmpty(); }
+
+private slots:
+    void initTestCase()
+    {
+        liste_schreiben(LISTE_MIT_KOSMETIK);
+        _einst = std::make_unique<Einstellungen>();
+        _einst->daten["startseite"] = "about:blank";
+        // The checks read the pages through their own script world.
+        _einst->daten["js_standard_aus"] = false;
+        for (const char *key : {"tracker_blocken", "hauptseiten_blocken", "kosmetik_filter", "dateizugriff_sperren"})
+            _einst->daten[key] = true;
+
+        dialoge::testantworten_setzen({
+            [this](dialoge::Art art, const QString &titel, const QString &text) {
+                _log << QStringLiteral("frage");
+                _art = art;
+                _titel = titel;
+                _text = text;
+                return _antwort;
+            },
+            nullptr,
+            nullptr,
+        });
+
+        _browser = new Browser(_einst.get());
+        _browser->blocker_neu_laden();
+        QVERIFY(warte_bis([this] { return _browser->blocker.ist_geblockt(QStringLiteral("gesperrt.test")); }));
+        QVERIFY(!_browser->blocker.kosmetik_css(QStringLiteral("www.beispiel.test")).isEmpty());
+
+        server().setze(QStringLiteral("https://start.test/"),
+                       html("<title>Start</title>", "<script>window.merker = 42;</script><p>start</p>"));
+        server().setze(QStringLiteral("https://gesperrt.test/"),
+                       html("<title>Gesperrt</title>", "<img id=bild src='https://gesperrt.test/bild.png'>"));
+        server().setze(QStringLiteral("https://gesperrt.test/bild.png"), html("", ""));
+
+        pruef_seite(ansicht());
+    }
+
+    void cleanupTestCase()
+    {
+        delete _browser;
+        dialoge::testantworten_setzen({});
+    }
+
+    void init()
+    {
+        _log.clear();
+        _antwort = false;
+        _titel.clear();
+        _text.clear();
+    }
+
+    // "No": the refused navigation leaves the previous document and its script
+    // state alone; the question comes only after the gate has said no.
+    void gesperrt_nein()
+    {
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://start.test/"))));
+        QCOMPARE(js(ansicht()->page(), QStringLiteral("window.merker")).toInt(), 42);
+        server().zuruecksetzen();
+        _log.clear();
+
+        ansicht()->setUrl(QUrl(QStringLiteral("https://gesperrt.test/")));
+        QVERIFY(warte_bis([this] { return _log.contains(QStringLiteral("frage")); }));
+        QCOMPARE(_log, (QStringList{QStringLiteral("tor gesperrt.test nein"), QStringLiteral("frage")}));
+        QCOMPARE(_art, dialoge::Art::Warnung);
+        QCOMPARE(_titel, QStringLiteral("Seite auf Blockliste"));
+        QCOMPARE(_text, QStringLiteral("„gesperrt.test“ steht auf einer Blockliste (Werbung, Tracking oder "
+                                       "Schadsoftware).\n\nTrotzdem öffnen?"));
+
+        QTest::qWait(300);
+        QCOMPARE(ansicht()->url(), QUrl(QStringLiteral("https://start.test/")));
+        QCOMPARE(js(ansicht()->page(), QStringLiteral("window.merker")).toInt(), 42);
+        QVERIFY(server().anfragen_an(QStringLiteral("gesperrt.test")).isEmpty());
+        QVERIFY(!_browser->block_ausnahmen.contains(QStringLiteral("gesperrt.test")));
+        QCOMPARE(_log.count(QStringLiteral("frage")), 1);
+    }
+
+    // "Yes": the site opens and becomes an exception, its own sub-resources
+    // stay blocked; it then opens from any tab without a question.
+    void gesperrt_ja()
+    {
+        server().zuruecksetzen();
+        _antwort = true;
+        QSignalSpy fertig(ansicht(), &QWebEngineView::loadFinished);
+        ansicht()->setUrl(QUrl(QStringLiteral("https://gesperrt.test/")));
+        QVERIFY(warte_bis([&] {
+            for (const auto &signal : fertig)
+                if (signal.at(0).toBool())
+                    return true;
+            return false;
+        }, 5000));
+        QCOMPARE(ansicht()->url(), QUrl(QStringLiteral("https://gesperrt.test/")));
+        QCOMPARE(_log, (QStringList{QStringLiteral("tor gesperrt.test nein"), QStringLiteral("frage"),
+                                    QStringLiteral("tor gesperrt.test ja")}));
+        QVERIFY(_browser->block_ausnahmen.contains(QStringLiteral("gesperrt.test")));
+        QCOMPARE(ansicht()->title(), QStringLiteral("Gesperrt"));
+
+        QVERIFY(!server().anfragen_an(QStringLiteral("https://gesperrt.test/")).isEmpty());
+        QVERIFY(server().anfragen_an(QStringLiteral("bild.png")).isEmpty());
+        QCOMPARE(js(ansicht()->page(), QStringLiteral("document.getElementById('bild').naturalWidth")).toInt(), 0);
+
+        Ansicht *zweite = _browser->neuer_tab();
+        _log.clear();
+        QVERIFY(laden(zweite->page(), QUrl(QStringLiteral("https://gesperrt.test/"))));
+        QVERIFY(!_log.contains(QStringLiteral("frage")));
+        _browser->tab_schliessen(_browser->tabs->indexOf(zweite));
+    }
+
+    // The gate never stops a page whose tab is closed before the question: the
+    // deferred question is bound to the page and simply does not come.
+    void gesperrt_tab_geschlossen()
+    {
+        _browser->block_ausnahmen.clear();
+        Ansicht *zweite = _browser->neuer_tab();
+        PruefSeite *seite = pruef_seite(zweite);
+        QPointer<Ansicht> weg(zweite);
+        seite->nach_tor = [this, zweite] { _browser->tab_schliessen(_browser->tabs->indexOf(zweite)); };
+        zweite->setUrl(QUrl(QStringLiteral("https://gesperrt.test/")));
+        QVERIFY(warte_bis([&] { return weg.isNull(); }));
+        QTest::qWait(100);
+        QCOMPARE(_log, QStringList{QStringLiteral("tor gesperrt.test nein")});
+    }
+
+    void dateizugriff_data()
+    {
+        QTest::addColumn<bool>("sperren");
+        QTest::newRow("gesperrt") << true;
+        QTest::newRow("erlaubt") << false;
+    }
+    void dateizugriff()
+    {
+        QFETCH(bool, sperren);
+        QTemporaryDir dir;
+        QFile datei(dir.filePath(QStringLiteral("lokal.html")));
+        QVERIFY(datei.open(QIODevice::WriteOnly));
+        datei.write("<title>Lokal</title><p>lokal</p>");
+        datei.close();
+        const QUrl url = QUrl::fromLocalFile(datei.fileName());
+
+        _einst->daten["dateizugriff_sperren"] = sperren;
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://start.test/"))));
+        const bool ok = laden(ansicht()->page(), url, 5000);
+        if (sperren) {
+            QVERIFY(!ok);
+            QCOMPARE(ansicht()->url(), QUrl(QStringLiteral("https://start.test/")));
+            QCOMPARE(js(ansicht()->page(), QStringLiteral("window.merker")).toInt(), 42);
+        } else {
+            QVERIFY(ok);
+            QCOMPARE(ansicht()->url(), url);
+            QCOMPARE(ansicht()->title(), QStringLiteral("Lokal"));
+        }
+        QVERIFY(!_log.contains(QStringLiteral("frage")));
+        _einst->daten["dateizugriff_sperren"] = true;
+    }
+
+    // Generic and parent-domain rules hide their elements; the selector with
+    // quotes, a CSS escape and non-ASCII text arrives intact.
+    void kosmetik()
+    {
+        server().setze(QStringLiteral("https://www.beispiel.test/"),
+                       html("", "<div class=werbung id=a>a</div><div class=seitlich id=b>b</div>"
+                                "<div id=c title='Grüße \"x\" 😀'>c</div><div id=d title='Grüße'>d</div>"
+                                "<div id=e>e</div>"));
+        server().setze(QStringLiteral("https://anders.test/"),
+                       html("", "<div class=werbung id=a>a</div><div class=seitlich id=b>b</div>"));
+
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://www.beispiel.test/"))));
+        QVERIFY(hat_kosmetik());
+        QCOMPARE(anzeige("#a"), QStringLiteral("none"));
+        QCOMPARE(anzeige("#b"), QStringLiteral("none"));
+        QCOMPARE(anzeige("#c"), QStringLiteral("none"));
+        QCOMPARE(anzeige("#d"), QStringLiteral("block"));
+        QCOMPARE(anzeige("#e"), QStringLiteral("block"));
+
+        // The site rule of beispiel.test does not follow to another site, and
+        // the script made for the earlier host is gone.
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://anders.test/"))));
+        QCOMPARE(ansicht()->page()->scripts().find(QStringLiteral("nk_kosmetik")).size(), 1);
+        QCOMPARE(anzeige("#a"), QStringLiteral("none"));
+        QCOMPARE(anzeige("#b"), QStringLiteral("block"));
+
+        // A page without a host gets the generic rules.
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("data:text/html,<div class=werbung id=a>a</div>"))));
+        QCOMPARE(anzeige("#a"), QStringLiteral("none"));
+
+        // Switched off: no script, nothing hidden, from the next navigation on.
+        _einst->daten["kosmetik_filter"] = false;
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://www.beispiel.test/"))));
+        QVERIFY(!hat_kosmetik());
+        QCOMPARE(anzeige("#a"), QStringLiteral("block"));
+        QCOMPARE(anzeige("#b"), QStringLiteral("block"));
+        _einst->daten["kosmetik_filter"] = true;
+    }
+
+    // Hosts of every valid shape and URLs without a host pass the gate without
+    // harm; the page stays usable.
+    void ungewoehnliche_adressen_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("punycode") << QStringLiteral("https://xn--bcher-kva.test/");
+        QTest::newRow("idn") << QStringLiteral("https://bücher.test/");
+        QTest::newRow("punkt am ende") << QStringLiteral("https://beispiel.test./");
+        QTest::newRow("ipv6") << QStringLiteral("http://[::1]:9/");
+        QTest::newRow("about:blank") << QStringLiteral("about:blank");
+        QTest::newRow("data") << QStringLiteral("data:text/html,<p>x</p>");
+        QTest::newRow("gesperrt mit punkt") << QStringLiteral("https://gesperrt.test./");
+    }
+    void ungewoehnliche_adressen()
+    {
+        QFETCH(QString, url);
+        laden(ansicht()->page(), QUrl(url), 10000);
+        QCOMPARE(js(ansicht()->page(), QStringLiteral("1 + 1")).toInt(), 2);
+    }
+
+    // No element-hiding rules loaded: no script, even with the switch on.
+    void kosmetik_ohne_regeln()
+    {
+        liste_schreiben(LISTE_OHNE_KOSMETIK);
+        _browser->blocker_neu_laden();
+        QVERIFY(warte_bis([this] { return _browser->blocker.kosmetik_css(QString()).isEmpty(); }));
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://www.beispiel.test/"))));
+        QVERIFY(!hat_kosmetik());
+        QCOMPARE(anzeige("#a"), QStringLiteral("block"));
+    }
+};
+
+NK_ENGINE_TEST_MAIN(TestSeitenschutz)
+#include "tst_seitenschutz.moc"
