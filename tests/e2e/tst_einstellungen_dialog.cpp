@@ -24,6 +24,7 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -603,6 +604,27 @@ private slots:
         });
         browser->einstellungen_oeffnen();
         QCOMPARE(gesehen, QStringLiteral("9.9.9.9:9050"));
+    }
+
+    // Last: the window closes while a download still waits for its server.
+    // The end neither crashes nor waits for the download's time-out, and the
+    // old list file stays.
+    void ende_waehrend_download()
+    {
+        Antwort still;
+        still.schweigen = true;
+        srv->setze(basis + QStringLiteral("/liste/easyprivacy"), still);
+        schreibe(liste_pfad("easyprivacy"), "alte liste\n");
+        srv->zuruecksetzen();
+        browser->listen_herunterladen({"easyprivacy"});
+        QVERIFY(testhelfer::warte_bis([&] { return !srv->anfragen_an("/liste/easyprivacy").isEmpty(); }));
+        QElapsedTimer uhr;
+        uhr.start();
+        delete browser;
+        browser = nullptr;
+        QVERIFY2(uhr.elapsed() < 5000, "das Ende wartet auf den Download");
+        QCOMPARE(lies(liste_pfad("easyprivacy")), QByteArray("alte liste\n"));
+        QVERIFY(infos.isEmpty());
     }
 };
 

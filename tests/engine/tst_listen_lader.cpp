@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -374,6 +375,40 @@ private slots:
         QVERIFY(text);
         QVERIFY2(text->startsWith(QStringLiteral("✗ Liste B: ")), qPrintable(*text));
         QCOMPARE(lies(liste("b")), QByteArray("alt b"));
+    }
+
+    // No proxy of any kind. The test server is also an HTTP proxy that would
+    // answer for any host name; Qt never proxies loopback names, so a name
+    // only a proxy could reach shows whether one was used.
+    void nie_ueber_proxy_data()
+    {
+        QTest::addColumn<bool>("umgebung");
+        QTest::newRow("Proxy der Anwendung") << false;
+        QTest::newRow("Proxy der Umgebung") << true;
+    }
+    void nie_ueber_proxy()
+    {
+        QFETCH(bool, umgebung);
+        const QString url = QStringLiteral("https://listen.nk-test.example/ziel");
+        Antwort a;
+        a.typ = "text/plain";
+        a.body = "ziel.example\n";
+        srv->setze(url, a);
+        srv->zuruecksetzen();
+        if (umgebung) {
+            QNetworkProxyFactory::setUseSystemConfiguration(true);
+            qputenv("https_proxy", "http://127.0.0.1:" + QByteArray::number(srv->port()));
+        } else {
+            QNetworkProxy::setApplicationProxy(
+                QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), srv->port()));
+        }
+        const auto text = lauf({"a"}, optionen({{"a", url}}, 5000));
+        qunsetenv("https_proxy");
+        QNetworkProxyFactory::setUseSystemConfiguration(false);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        QVERIFY(text);
+        QVERIFY2(text->startsWith(QStringLiteral("✗ Liste A: ")), qPrintable(*text));
+        QVERIFY(srv->anfragen_an(QStringLiteral("nk-test.example")).isEmpty());
     }
 
     void ergebnistext_exakt()
