@@ -1,0 +1,442 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+//
+// The whole main window in the real engine: its state after start, the address
+// bar, tabs, the applied settings, and a tear-down that leaves nothing behind.
+#include "engine_helfer.h"
+#include "testserver.h"
+
+#include "app/dialoge.h"
+#include "filter/interceptor.h"
+#include "window/ansicht.h"
+#include "window/browser.h"
+#include "window/themes.h"
+#include "window/user_agent.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+using testhelfer::server;
+
+namespace {
+
+QStringList &meldungen()
+{
+    static QStringList m;
+    return m;
+}
+QtMessageHandler vorheriger = nullptr;
+
+void mitschreiben(QtMsgType typ, const QMessageLogContext &kontext, const QString &text)
+{
+    meldungen() << text;
+    if (vorheriger)
+        vorheriger(typ, kontext, text);
+}
+
+Antwort seite(const QByteArray &titel, const QByteArray &body = {})
+{
+    Antwort a;
+    a.body = "<!doctype html><html><head><meta charset=utf-8><title>" + titel + "</title></head><body>" + body +
+             "</body></html>";
+    return a;
+}
+
+bool erreicht(const QString &teil) { return !server().anfragen_an(teil).isEmpty(); }
+
+const char *const WARNUNG_PROFIL = "Release of profile requested but WebEnginePage still not deleted";
+
+} // namespace
+
+class TestFenster : public QObject
+{
+    Q_OBJECT
+
+    Browser *b = nullptr;
+    QStringList fragen;
+
+    QToolBar *leiste() const { return b->findChild<QToolBar *>(); }
+
+    void eingeben(const QString &text)
+    {
+        b->adressleiste->setText(text);
+        QTest::keyClick(b->adressleiste, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        vorheriger = qInstallMessageHandler(mitschreiben);
+        testhelfer::home_vorbereiten(QStringLiteral("{\"startseite\": \"https://start.test/\", \"js_standard_aus\": false}"));
+        QApplication::setQuitOnLastWindowClosed(false);
+        dialoge::testantworten_setzen({
+            [this](dialoge::Art, const QString &, const QString &text) {
+                fragen << text;
+                return false;
+            },
+            [](dialoge::Art, const QString &, const QString &) {},
+            [](const QString &, const QString &) { return QString(); },
+        });
+        server().setze(QStringLiteral("https://start.test/"),
+                       seite("Tom &amp; Jerry – ein Titel mit Überlänge", "Startseite"));
+        server().tls_verweigern(QStringLiteral("kaputt.test"));
+        b = new Browser();
+    }
+
+    void zustand_nach_start()
+    {
+        QCOMPARE(b->windowTitle(), QStringLiteral("Nebelkauz"));
+        QCOMPARE(b->tabs->count(), 1);
+        QCOMPARE(b->tabs->tabText(0), QStringLiteral("Neuer Tab"));
+        QCOMPARE(b->lbl_geblockt->text(), QStringLiteral("0 blockiert"));
+        QVERIFY(b->fortschritt->isHidden());
+        QVERIFY(b->download_dock && b->download_dock->isHidden());
+        QVERIFY(b->tabs->documentMode());
+        QVERIFY(b->tabs->tabsClosable());
+        QCOMPARE(b->zaehler_timer->interval(), 1000);
+        QVERIFY(b->zaehler_timer->isActive());
+        QVERIFY(b->fp_seed >= 1 && b->fp_seed < 2147483648LL);
+        QVERIFY(b->profil->isOffTheRecord());
+        QVERIFY(b->profil->storageName().isEmpty());
+        QCOMPARE(b->interceptor->parent(), b->profil);
+
+        // The start page arrives with the configured identity.
+        QVERIFY(testhelfer::warte_bis([] { return erreicht(QStringLiteral("https://start.test/")); }));
+        const Anfrage start = server().anfragen_an(QStringLiteral("https://start.test/")).first();
+        QCOMPARE(QString::fromUtf8(start.kopf.value("user-agent")), neutraler_user_agent(b->original_ua));
+        QCOMPARE(start.kopf.value("accept-language"), QByteArray("en-US,en;q=0.9"));
+
+        // Title: 25 code points, "&" shown literally.
+        QVERIFY(testhelfer::warte_bis(
+            [this] { return b->tabs->tabText(0) == QStringLiteral("Tom && Jerry – ein Titel m"); }));
+        QVERIFY(testhelfer::warte_bis([this] { return b->fortschritt->isHidden(); }));
+        QCOMPARE(b->adressleiste->text(), QStringLiteral("https://start.test/"));
+        QCOMPARE(b->schloss->text(), QStringLiteral("🔒 "));
+        QCOMPARE(b->schloss->toolTip(), QStringLiteral("Verschlüsselte Verbindung (HTTPS)"));
+        QCOMPARE(b->stern->text(), QStringLiteral("☆"));
+        QCOMPARE(b->js_knopf->text(), QStringLiteral("JS ✓"));
+    }
+
+    void werkzeugleiste_und_menues()
+    {
+        QToolBar *l = leiste();
+        QVERIFY(l);
+        QVERIFY(!l->isMovable());
+        QCOMPARE(b->toolBarArea(l), Qt::TopToolBarArea);
+        const QList<QAction *> eintraege = l->actions();
+        QCOMPARE(eintraege.size(), 10);
+        const QStringList texte{"←", "→", "⟳", "", "", "JS ✓", "☆", "⬇", "⚙", "+"};
+        const QStringList kuerzel{"Alt+Left", "Alt+Right", "F5", "", "", "", "Ctrl+D", "Ctrl+J", "", "Ctrl+T"};
+        for (int i = 0; i < 10; ++i) {
+            QCOMPARE(eintraege[i]->text(), texte[i]);
+            QCOMPARE(eintraege[i]->shortcut().toString(QKeySequence::PortableText), kuerzel[i]);
+        }
+        QCOMPARE(l->widgetForAction(eintraege[3]), b->schloss);
+        QCOMPARE(l->widgetForAction(eintraege[4]), b->adressleiste);
+        QCOMPARE(eintraege[5], b->js_knopf);
+        QCOMPARE(eintraege[6], b->stern);
+        QCOMPARE(b->js_knopf->toolTip(), QStringLiteral("JavaScript für diese Seite erlauben/sperren"));
+
+        QStringList fensterweit;
+        for (QAction *a : b->actions())
+            fensterweit << a->shortcut().toString(QKeySequence::PortableText);
+        QCOMPARE(fensterweit, QStringList({"Ctrl+W", "Ctrl+L"}));
+
+        const QList<QAction *> menues = b->menuBar()->actions();
+        QCOMPARE(menues.size(), 2);
+        QCOMPARE(menues[0]->text(), QStringLiteral("Nebelkauz"));
+        QCOMPARE(menues[1]->menu(), b->lz_menue);
+        QCOMPARE(b->lz_menue->title(), QStringLiteral("Lesezeichen"));
+        const QList<QAction *> haupt = menues[0]->menu()->actions();
+        QCOMPARE(haupt.size(), 2);
+        QCOMPARE(haupt[0]->text(), QStringLiteral("Sitzung löschen"));
+        QCOMPARE(haupt[0]->shortcut().toString(QKeySequence::PortableText), QStringLiteral("Ctrl+Shift+Del"));
+        QCOMPARE(haupt[1]->text(), QStringLiteral("Sicherheits-Check …"));
+    }
+
+    // Hand-edited bookmark records of any shape never break the star.
+    void stern_folgt_lesezeichen()
+    {
+        Json &lz = b->einst.daten["lesezeichen"];
+        const Json vorher = lz;
+        lz = Json::array({5, Json::object({{"url", 7}}), "https://start.test/"});
+        b->anzeige_aktualisieren();
+        QCOMPARE(b->stern->text(), QStringLiteral("☆"));
+        lz.push_back(Json::object({{"titel", "Start"}, {"url", "https://start.test/"}}));
+        b->anzeige_aktualisieren();
+        QCOMPARE(b->stern->text(), QStringLiteral("★"));
+        lz = "kaputt";
+        b->anzeige_aktualisieren();
+        QCOMPARE(b->stern->text(), QStringLiteral("☆"));
+        lz = vorher;
+    }
+
+    void adressleiste_data()
+    {
+        QTest::addColumn<QString>("dienst");
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<QString>("tunnel");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("DuckDuckGo") << "DuckDuckGo" << "  Größe & Co/1+1 " << "duckduckgo.com:443"
+                                    << "https://duckduckgo.com/?q=Gr%C3%B6%C3%9Fe+%26+Co%2F1%2B1";
+        QTest::newRow("Startpage") << "Startpage" << "eule nacht" << "www.startpage.com:443"
+                                   << "https://www.startpage.com/do/search?q=eule+nacht";
+        QTest::newRow("unbekannter Dienst") << "Bing" << "localhost" << "duckduckgo.com:443"
+                                            << "https://duckduckgo.com/?q=localhost";
+        QTest::newRow("Steuerzeichen") << "DuckDuckGo" << QStringLiteral("a\u0001b\u007f") << "duckduckgo.com:443"
+                                       << "https://duckduckgo.com/?q=a%01b%7F";
+        QTest::newRow("Adresse") << "DuckDuckGo" << "seite.test/pfad?x=1" << "seite.test:443"
+                                 << "https://seite.test/pfad?x=1";
+    }
+
+    // Typed text reaches the chosen service with the exact encoding, through
+    // the address bar's Return key.
+    void adressleiste()
+    {
+        QFETCH(QString, dienst);
+        QFETCH(QString, eingabe);
+        QFETCH(QString, tunnel);
+        QFETCH(QString, erwartet);
+        b->einst.daten["suchmaschine"] = dienst.toStdString();
+        server().zuruecksetzen();
+        eingeben(eingabe);
+        QVERIFY(testhelfer::warte_bis([&] { return erreicht(erwartet); }));
+        // Inside the TLS tunnel of a CONNECT (the tunnel may be an earlier
+        // row's, kept alive).
+        const Anfrage a = server().anfragen_an(erwartet).first();
+        QVERIFY(a.tls);
+        QCOMPARE(a.host + QStringLiteral(":443"), tunnel);
+        QCOMPARE(a.methode, QByteArray("GET"));
+        QVERIFY(testhelfer::warte_bis([&] { return b->adressleiste->text().startsWith(QStringLiteral("https://")); }));
+        b->einst.daten["suchmaschine"] = "DuckDuckGo";
+    }
+
+    // Text the address bar must survive: nothing crashes, blanks do nothing.
+    void schlechte_eingaben()
+    {
+        const QUrl vorher = b->aktuell()->url();
+        eingeben(QStringLiteral("   \t  "));
+        QTest::qWait(200);
+        QCOMPARE(b->aktuell()->url(), vorher);
+
+        server().zuruecksetzen();
+        const QString lang(100 * 1024, QLatin1Char('x'));
+        eingeben(lang);
+        QVERIFY(testhelfer::warte_bis([] { return erreicht(QStringLiteral("duckduckgo.com")); }));
+
+        // Opened unchanged: the engine runs a typed javascript: address in the
+        // page that is shown, as a bookmarklet would.
+        QVERIFY(testhelfer::laden(b->aktuell()->page(), QUrl(QStringLiteral("https://start.test/"))));
+        eingeben(QStringLiteral("javascript://x%0Adocument.title='js-lief'"));
+        QTest::qWait(500);
+        qInfo("javascript:-Adresse: Titel danach \"%s\", Adresse %s", qPrintable(b->aktuell()->title()),
+              qPrintable(b->aktuell()->url().toString()));
+        QVERIFY(b->aktuell()->title() != QStringLiteral("js-lief"));
+        QCOMPARE(b->tabs->count(), 1);
+    }
+
+    // Settings of the wrong JSON type, an unknown theme and a start page that is
+    // no address: applied, reloaded and used without harm.
+    void falsche_einstellungen()
+    {
+        const Json gesichert = b->einst.daten;
+        Json &d = b->einst.daten;
+        d["theme"] = 5;
+        d["suchmaschine"] = Json::array({1});
+        d["startseite"] = nullptr;
+        d["listen_aktiv"] = "alle";
+        d["ua_vereinheitlichen"] = "ja";
+        b->einstellungen_anwenden();
+        QVERIFY(qApp->styleSheet().isEmpty());
+        b->blocker_neu_laden();
+        leiste()->actions().last()->trigger(); // "+" with a start page that is null
+        QCOMPARE(b->tabs->count(), 2);
+        QVERIFY(b->aktuell()->url().isEmpty());
+        b->tab_schliessen(1);
+
+        d["startseite"] = "kein Link :: \x01";
+        Ansicht *neu = b->neuer_tab(QString::fromStdString(d["startseite"].get<std::string>()));
+        QTest::qWait(300);
+        qInfo("Startseite ohne Adresse: %s", qPrintable(neu->url().toString()));
+        b->tab_schliessen(b->tabs->indexOf(neu));
+        QCOMPARE(b->tabs->count(), 1);
+
+        d = gesichert;
+        b->einstellungen_anwenden();
+        QCOMPARE(qApp->styleSheet(), stylesheet_fuer(QStringLiteral("Modern dunkel")));
+    }
+
+    void themen_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("mit_stil");
+        QTest::newRow("hell") << "Modern hell" << true;
+        QTest::newRow("Klassisch") << "Klassisch" << false;
+        QTest::newRow("unbekannt") << "Neon" << false;
+        QTest::newRow("dunkel") << "Modern dunkel" << true;
+    }
+
+    void themen()
+    {
+        QFETCH(QString, theme);
+        QFETCH(bool, mit_stil);
+        b->einst.daten["theme"] = theme.toStdString();
+        b->einstellungen_anwenden();
+        const QString stil = qApp->styleSheet();
+        QCOMPARE(stil, stylesheet_fuer(theme));
+        // A stylesheet wraps the style; without it the style underneath shows.
+        qApp->setStyleSheet(QString());
+        QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+        qApp->setStyleSheet(stil);
+        QCOMPARE(qApp->styleSheet().isEmpty(), !mit_stil);
+    }
+
+    // The attribute table: protective values while on, the engine's own
+    // defaults when off again, for both attributes of a shared switch.
+    void engine_attribute()
+    {
+        QWebEngineSettings *s = b->profil->settings();
+#if QT_VERSION < QT_VERSION_CHECK(6, 6, 0)
+        QCOMPARE(b->attr_original.size(), 10);
+        QVERIFY(!b->attr_original.contains(QStringLiteral("ReadingFromCanvasEnabled")));
+#else
+        QCOMPARE(b->attr_original.size(), 11);
+#endif
+        QCOMPARE(s->testAttribute(QWebEngineSettings::JavascriptCanAccessClipboard), false);
+        QCOMPARE(s->testAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly), true);
+        QCOMPARE(s->testAttribute(QWebEngineSettings::WebGLEnabled), false); // webgl_aus at "Maximal"
+
+        Json &d = b->einst.daten;
+        const Json gesichert = d;
+        for (const char *k : {"zwischenablage_sperren", "dns_prefetch_aus", "webgl_aus", "ua_vereinheitlichen",
+                              "sprache_vereinheitlichen"})
+            d[k] = false;
+        b->einstellungen_anwenden();
+        QCOMPARE(s->testAttribute(QWebEngineSettings::JavascriptCanAccessClipboard),
+                 b->attr_original.value(QStringLiteral("JavascriptCanAccessClipboard")));
+        QCOMPARE(s->testAttribute(QWebEngineSettings::JavascriptCanPaste),
+                 b->attr_original.value(QStringLiteral("JavascriptCanPaste")));
+        QCOMPARE(s->testAttribute(QWebEngineSettings::HyperlinkAuditingEnabled),
+                 b->attr_original.value(QStringLiteral("HyperlinkAuditingEnabled")));
+        QCOMPARE(s->testAttribute(QWebEngineSettings::WebGLEnabled), true); // the engine's default
+        QCOMPARE(b->profil->httpUserAgent(), b->original_ua);
+        QCOMPARE(b->profil->httpAcceptLanguage(), b->original_sprache);
+
+        d = gesichert;
+        b->einstellungen_anwenden();
+        QCOMPARE(s->testAttribute(QWebEngineSettings::WebGLEnabled), false);
+        QCOMPARE(b->profil->httpUserAgent(), neutraler_user_agent(b->original_ua));
+    }
+
+    void tabs_und_fortschritt()
+    {
+        Ansicht *erste = b->aktuell();
+        Ansicht *zweite = b->neuer_tab();
+        QCOMPARE(b->tabs->count(), 2);
+        QCOMPARE(b->aktuell(), zweite);
+        QCOMPARE(b->adressleiste->text(), QString());
+        QCOMPARE(b->schloss->text(), QStringLiteral("  "));
+        QCOMPARE(b->schloss->toolTip(), QString());
+
+        // Progress of a background tab is not shown; switching hides the bar.
+        b->laden_fortschritt(40, erste);
+        QVERIFY(b->fortschritt->isHidden());
+        b->laden_fortschritt(40, zweite);
+        QVERIFY(!b->fortschritt->isHidden());
+        QCOMPARE(b->fortschritt->value(), 40);
+        b->tabs->setCurrentWidget(erste);
+        QVERIFY(b->fortschritt->isHidden());
+        QCOMPARE(b->adressleiste->text(), erste->url().toString());
+
+        QPointer<Ansicht> weg(zweite);
+        b->tab_schliessen(1);
+        QCOMPARE(b->tabs->count(), 1);
+        QVERIFY(weg); // deferred
+        QTRY_VERIFY(!weg);
+        b->tab_schliessen(5); // no such tab
+        QCOMPARE(b->tabs->count(), 1);
+    }
+
+    // A failed load schedules the HTTPS fallback check for its view, also when
+    // it is a background tab.
+    void fehlgeschlagenes_laden_prueft_https()
+    {
+        fragen.clear();
+        Ansicht *hinten = b->neuer_tab(QStringLiteral("https://kaputt.test/"));
+        b->tabs->setCurrentIndex(0);
+        QVERIFY(testhelfer::warte_bis([this] { return !fragen.isEmpty(); }));
+        QVERIFY(fragen.first().startsWith(QStringLiteral("„kaputt.test“")));
+        QVERIFY(b->http_gefragt.contains(QStringLiteral("kaputt.test")));
+        QCOMPARE(b->adressleiste->text(), b->aktuell()->url().toString());
+        b->tab_schliessen(b->tabs->indexOf(hinten));
+    }
+
+    void tastenkuerzel()
+    {
+        b->show();
+        QVERIFY(QTest::qWaitForWindowActive(b));
+        b->adressleiste->setText(QStringLiteral("https://start.test/"));
+        b->aktuell()->setFocus();
+        QTest::keyClick(b, Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(b->adressleiste->hasFocus());
+        QCOMPARE(b->adressleiste->selectedText(), QStringLiteral("https://start.test/"));
+
+        b->neuer_tab();
+        QTest::keyClick(b, Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(b->tabs->count(), 1);
+
+        if (!qEnvironmentVariableIsEmpty("NK_BILDSCHIRMFOTO")) {
+            b->tabs->setTabText(0, QStringLiteral("Nebelkauz – Start"));
+            QTest::qWait(300);
+            b->grab().save(qEnvironmentVariable("NK_BILDSCHIRMFOTO"));
+        }
+
+        // Ctrl+W on the last tab closes the window.
+        QTest::keyClick(b, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!b->isVisible());
+        QCOMPARE(b->tabs->count(), 1);
+    }
+
+    // Pages go before the profile, also with a tab waiting for deferred
+    // deletion; and nothing of the browsing is left on disk.
+    void abbau()
+    {
+        b->neuer_tab(QStringLiteral("https://start.test/"));
+        b->neuer_tab(QStringLiteral("https://start.test/"));
+        QTest::qWait(300);
+        b->tab_schliessen(1);
+        delete b;
+        b = nullptr;
+        QTest::qWait(500);
+        for (const QString &m : meldungen())
+            QVERIFY2(!m.contains(QLatin1String(WARNUNG_PROFIL)), qPrintable(m));
+
+        QStringList dateien;
+        QDirIterator it(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString datei = QDir(QDir::homePath()).relativeFilePath(it.next());
+            // Chromium's empty certificate store (NSS), made by the engine's TLS
+            // set-up on Linux; it holds no browsing data.
+            if (!datei.startsWith(QLatin1String(".pki/nssdb/")))
+                dateien << datei;
+        }
+        QCOMPARE(dateien.join(QStringLiteral(", ")), QStringLiteral(".nebelkauz/einstellungen.json"));
+    }
+};
+
+NK_ENGINE_TEST_MAIN(TestFenster)
+#include "tst_fenster.moc"
