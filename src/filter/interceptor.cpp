@@ -4,6 +4,7 @@
 
 #include "filter/basis_domain.h"
 #include "filter/blocker.h"
+#include "filter/klassifizierer.h"
 
 namespace {
 
@@ -11,11 +12,6 @@ bool schalter(const Json &daten, const char *key)
 {
     auto it = daten.find(key);
     return it != daten.end() && wahr(*it);
-}
-
-bool lokal(const QString &host)
-{
-    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
 }
 
 } // namespace
@@ -53,7 +49,7 @@ Entscheidung entscheide(const Json &daten, const Blocker &blocker, const QSet<QS
 
     e.datenschutz_kopf = schalter(daten, "gpc_senden");
 
-    if (schalter(daten, "https_only") && url.scheme() == QLatin1String("http") && !lokal(host) &&
+    if (schalter(daten, "https_only") && url.scheme() == QLatin1String("http") && !LOKALE_HOSTS().contains(host) &&
         !http_ausnahmen.contains(host)) {
         QUrl sicher = url;
         sicher.setScheme(QStringLiteral("https"));
