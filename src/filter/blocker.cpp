@@ -124,7 +124,9 @@ bool Blocker::_treffer(const RegelTabelle &tabelle, const QString &url, const QS
             // when the rule sits under a shorter suffix). A URL in which the host
             // text cannot be found has no rest that a pattern could be tested on:
             // the empty text, which only patternless rules match.
-            const qsizetype pos = url.indexOf(host, 0, Qt::CaseInsensitive);
+            qsizetype pos = url.indexOf(host);
+            if (pos < 0) // the engine lower-cases hosts, a caller may not have
+                pos = url.indexOf(host, 0, Qt::CaseInsensitive);
             rest = pos < 0 ? QString() : url.sliced(pos + host.size());
         }
         for (const Regel &r : *it)

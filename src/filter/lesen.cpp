@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -104,6 +105,9 @@ bool liste_lesen(const QString &pfad, const std::function<void(QStringView)> &ze
     if (fd < 0) {
         fehlernummer = errno;
     } else {
+        struct stat st{};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+            inhalt.reserve(qsizetype(st.st_size));
         char puffer[1 << 16];
         while (true) {
             const ssize_t n = ::read(fd, puffer, sizeof puffer);
