@@ -28,6 +28,12 @@ Seite::Seite(QWebEngineProfile *profil, Browser *b, QObject *eltern) : QWebEngin
     // may lead to the HTTPS fallback question.
     connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         _ladefehler = info.status() == QWebEngineLoadingInfo::LoadFailedStatus;
+        // The address may change before the new document exists; once more
+        // when the load is done, so the committed document surely has it.
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && _skripte_fuer == info.url().host()) {
+            _nachziehen_fuer = _skripte_fuer;
+            _kosmetik_nachziehen(info.url());
+        }
     });
 }
 
@@ -54,6 +60,7 @@ bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool ha
         settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, browser->js_erlaubt(host));
         _skripte_aktualisieren(host);
         _nachziehen_fuer = host;
+        _skripte_fuer = host;
     }
     return QWebEnginePage::acceptNavigationRequest(url, typ, hauptrahmen);
 }

@@ -61,5 +61,6 @@ private:
     std::optional<QWebEngineScript> _sk_fp;
     // Host of the last navigation that passed the gate, until its document is committed.
     std::optional<QString> _nachziehen_fuer;
+    std::optional<QString> _skripte_fuer; // host the current scripts were made for
     bool _ladefehler = false;
 };

@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+// Per-site JavaScript, permission questions and the HTTPS fallback in the real
+// engine, observed at the loopback server and in the page.
+#include "engine_helfer.h"
+#include "testserver.h"
+
+#include "app/dialoge.h"
+#include "app/einstellungen.h"
+#include "page/seite.h"
+#include "window/ansicht.h"
+#include "window/browser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+
+using testhelfer::js;
+using testhelfer::laden;
+using testhelfer::server;
+using testhelfer::warte_bis;
+
+namespace {
+
+Antwort html(const QByteArray &kopf, const QByteArray &body)
+{
+    Antwort a;
+    a.body = "<!doctype html><html><head><meta charset=utf-8>" + kopf + "</head><body>" + body + "</body></html>";
+    return a;
+}
+
+Json datei_lesen()
+{
+    QFile datei(EINSTELLUNGS_DATEI());
+    if (!datei.open(QIODevice::ReadOnly))
+        return Json();
+    const QByteArray inhalt = datei.readAll();
+    return Json::parse(inhalt.constBegin(), inhalt.constEnd(), nullptr, false);
+}
+
+QString dump(const Json &wert) { return QString::fromStdString(wert.dump()); }
+
+struct Frage
+{
+    QString titel, text;
+};
+
+// Waits for the view's next finished load; its success flag.
+bool naechstes_laden(Ansicht *ansicht, const std::function<void()> &ausloesen, int ms = 15000)
+{
+    QSignalSpy fertig(ansicht, &QWebEngineView::loadFinished);
+    ausloesen();
+    if (!warte_bis([&] { return !fertig.isEmpty(); }, ms))
+        return false;
+    return fertig.first().at(0).toBool();
+}
+
+} // namespace
+
+class TestRueckfragen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Einstellungen> _einst;
+    Browser *_browser = nullptr;
+    QList<Frage> _fragen;
+    bool _antwort = false;
+
+    Ansicht *ansicht() const { return _browser->aktuell(); }
+
+private slots:
+    void initTestCase()
+    {
+        _einst = std::make_unique<Einstellungen>();
+        _einst->daten["startseite"] = "about:blank";
+        _einst->daten["js_standard_aus"] = false;
+        _einst->daten["https_only"] = true;
+        dialoge::testantworten_setzen({
+            [this](dialoge::Art, const QString &titel, const QString &text) {
+                _fragen.append({titel, text});
+                return _antwort;
+            },
+            nullptr,
+            nullptr,
+        });
+        _browser = new Browser(_einst.get());
+        QVERIFY(ansicht());
+    }
+
+    void cleanupTestCase()
+    {
+        delete _browser;
+        dialoge::testantworten_setzen({});
+    }
+
+    void init()
+    {
+        _fragen.clear();
+        _antwort = false;
+    }
+
+    // The toggle blocks and allows the current host, reloads without and with
+    // the page's script, shows the state and saves each time.
+    void javascript_umschalten()
+    {
+        server().setze(QStringLiteral("https://js.test/seite"),
+                       html("<title>still</title>", "<script>document.title = 'lief';</script>"));
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://js.test/seite"))));
+        QCOMPARE(ansicht()->title(), QStringLiteral("lief"));
+        _browser->anzeige_aktualisieren();
+        QCOMPARE(_browser->js_knopf->text(), QStringLiteral("JS ✓"));
+
+        QVERIFY(naechstes_laden(ansicht(), [this] { _browser->js_umschalten(); }));
+        QCOMPARE(ansicht()->title(), QStringLiteral("still"));
+        QCOMPARE(_browser->js_knopf->text(), QStringLiteral("JS ✗"));
+        QCOMPARE(_einst->texte("js_gesperrt"), QStringList{QStringLiteral("js.test")});
+        QCOMPARE(dump(datei_lesen()["js_gesperrt"]), QStringLiteral("[\"js.test\"]"));
+
+        QVERIFY(naechstes_laden(ansicht(), [this] { _browser->js_umschalten(); }));
+        QCOMPARE(ansicht()->title(), QStringLiteral("lief"));
+        QCOMPARE(_browser->js_knopf->text(), QStringLiteral("JS ✓"));
+        QVERIFY(_einst->texte("js_gesperrt").isEmpty());
+        QCOMPARE(dump(datei_lesen()["js_gesperrt"]), QStringLiteral("[]"));
+
+        // With JavaScript off by default the allow list is in force.
+        _einst->daten["js_standard_aus"] = true;
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://js.test/seite"))));
+        QCOMPARE(ansicht()->title(), QStringLiteral("still"));
+        QVERIFY(naechstes_laden(ansicht(), [this] { _browser->js_umschalten(); }));
+        QCOMPARE(ansicht()->title(), QStringLiteral("lief"));
+        QCOMPARE(dump(datei_lesen()["js_erlaubt"]), QStringLiteral("[\"js.test\"]"));
+        _einst->daten["js_standard_aus"] = false;
+    }
+
+    // A page without a host: "JS ✓", and the toggle changes and saves nothing.
+    void javascript_ohne_host()
+    {
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("about:blank"))));
+        _browser->anzeige_aktualisieren();
+        QCOMPARE(_browser->js_knopf->text(), QStringLiteral("JS ✓"));
+        QVERIFY(QFile::remove(EINSTELLUNGS_DATEI()));
+        const Json vorher = _einst->daten;
+        _browser->js_umschalten();
+        QTest::qWait(100);
+        QCOMPARE(dump(_einst->daten), dump(vorher));
+        QVERIFY(!QFile::exists(EINSTELLUNGS_DATEI()));
+        QCOMPARE(_browser->js_knopf->text(), QStringLiteral("JS ✓"));
+    }
+
+    // The headless engine asks no permission itself: a location request stays
+    // pending and a microphone request fails for want of a device before any
+    // question. So the page's own permission signal is raised here, as the
+    // engine would, and the question (or its absence) is observed.
+    void berechtigung_data()
+    {
+        QTest::addColumn<bool>("ablehnen");
+        QTest::addColumn<bool>("antwort");
+        QTest::addColumn<int>("merkmal");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("automatisch abgelehnt") << true << true << int(QWebEnginePage::Geolocation) << "Geolocation";
+        QTest::newRow("gefragt, nein") << false << false << int(QWebEnginePage::MediaAudioCapture)
+                                       << "MediaAudioCapture";
+        QTest::newRow("gefragt, ja") << false << true << int(QWebEnginePage::Geolocation) << "Geolocation";
+        QTest::newRow("spaeteres merkmal") << false << false << 117 << "unbekannte Berechtigung (Nr. 117)";
+    }
+    void berechtigung()
+    {
+        QFETCH(bool, ablehnen);
+        QFETCH(bool, antwort);
+        QFETCH(int, merkmal);
+        QFETCH(QString, name);
+        _einst->daten["berechtigungen_ablehnen"] = ablehnen;
+        _antwort = antwort;
+        server().setze(QStringLiteral("https://ort.test/"), html("", "<p>ort</p>"));
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://ort.test/"))));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        emit ansicht()->page()->featurePermissionRequested(QUrl(QStringLiteral("https://ort.test")),
+                                                           QWebEnginePage::Feature(merkmal));
+        if (ablehnen) {
+            QVERIFY(_fragen.isEmpty());
+        } else {
+            QCOMPARE(_fragen.size(), 1);
+            QCOMPARE(_fragen[0].titel, QStringLiteral("Berechtigung"));
+            QCOMPARE(_fragen[0].text, QStringLiteral("„ort.test“ möchte Zugriff auf: %1\n\nErlauben?").arg(name));
+        }
+        QCOMPARE(js(ansicht()->page(), QStringLiteral("1 + 1")).toInt(), 2);
+#else
+        Q_UNUSED(merkmal);
+        Q_UNUSED(name);
+        QSKIP("the newer permission API is not raised by hand");
+#endif
+        _einst->daten["berechtigungen_ablehnen"] = true;
+    }
+
+    // A failed HTTPS load offers plain HTTP once; Yes keeps port, path, query
+    // and fragment and the interceptor lets the plain request through.
+    void https_rueckfall()
+    {
+        server().tls_verweigern(QStringLiteral("kaputt.test"));
+        server().setze(QStringLiteral("http://kaputt.test:8443/pfad/seite"), html("<title>klar</title>", "<p>x</p>"));
+        server().zuruecksetzen();
+        _antwort = true;
+
+        QVERIFY(!naechstes_laden(ansicht(), [this] {
+            ansicht()->setUrl(QUrl(QStringLiteral("https://kaputt.test:8443/pfad/seite?a=1&b=%C3%BC#teil")));
+        }));
+        QVERIFY(warte_bis([this] { return !_fragen.isEmpty(); }, 5000));
+        QCOMPARE(_fragen.size(), 1);
+        QCOMPARE(_fragen[0].titel, QStringLiteral("HTTPS nicht verfügbar"));
+        QCOMPARE(_fragen[0].text,
+                 QStringLiteral("„kaputt.test“ konnte nicht über eine verschlüsselte Verbindung (HTTPS) geladen "
+                                "werden.\n\nMögliche Ursachen: Die Seite unterstützt kein HTTPS, oder du bist "
+                                "offline.\n\nUnverschlüsselt über HTTP versuchen? Andere könnten dabei mitlesen."));
+        QVERIFY(warte_bis([this] { return ansicht()->title() == QLatin1String("klar"); }));
+        QCOMPARE(ansicht()->url(), QUrl(QStringLiteral("http://kaputt.test:8443/pfad/seite?a=1&b=%C3%BC#teil")));
+        QVERIFY(_browser->http_ausnahmen.contains(QStringLiteral("kaputt.test")));
+        bool klar = false;
+        for (const Anfrage &a : server().anfragen_an(QStringLiteral("/pfad/seite")))
+            klar |= !a.tls && a.url == QLatin1String("http://kaputt.test:8443/pfad/seite?a=1&b=%C3%BC");
+        QVERIFY(klar);
+
+        // Asked once per host: a further failure asks nothing.
+        _fragen.clear();
+        QVERIFY(!naechstes_laden(ansicht(), [this] { ansicht()->setUrl(QUrl(QStringLiteral("https://kaputt.test/nochmal"))); }));
+        QTest::qWait(700);
+        QVERIFY(_fragen.isEmpty());
+    }
+
+    // Failures that must not ask: right after a download request, with
+    // https_only off, and when the tab is closed before the check runs.
+    void https_ohne_frage_data()
+    {
+        QTest::addColumn<QString>("fall");
+        QTest::newRow("download eben") << "download";
+        QTest::newRow("https_only aus") << "aus";
+        QTest::newRow("tab geschlossen") << "tab";
+    }
+    void https_ohne_frage()
+    {
+        QFETCH(QString, fall);
+        const QString host = QStringLiteral("still-%1.test").arg(fall);
+        server().tls_verweigern(host);
+        _antwort = true;
+        if (fall == QLatin1String("aus"))
+            _einst->daten["https_only"] = false;
+
+        Ansicht *tab = _browser->neuer_tab();
+        QPointer<Ansicht> weg(tab);
+        QVERIFY(!naechstes_laden(tab, [&] { tab->setUrl(QUrl(QStringLiteral("https://%1/").arg(host))); }));
+        // The check runs 400 ms after the failure: a download asked for just now
+        // lies one second before it.
+        if (fall == QLatin1String("download"))
+            _browser->letzter_download = monoton_sekunden() - 1.0;
+        if (fall == QLatin1String("tab"))
+            _browser->tab_schliessen(_browser->tabs->indexOf(tab));
+        QTest::qWait(700);
+        QVERIFY(_fragen.isEmpty());
+        QVERIFY(!_browser->http_gefragt.contains(host));
+
+        if (fall == QLatin1String("download")) {
+            // Three seconds after the download the same failure is asked about.
+            _browser->letzter_download = monoton_sekunden() - 3.0;
+            _antwort = false;
+            _browser->https_fehler_pruefen(tab);
+            QCOMPARE(_fragen.size(), 1);
+            QVERIFY(_browser->http_gefragt.contains(host));
+            QVERIFY(!_browser->http_ausnahmen.contains(host));
+        }
+        _browser->letzter_download = 0.0;
+        _einst->daten["https_only"] = true;
+        if (weg)
+            _browser->tab_schliessen(_browser->tabs->indexOf(weg));
+    }
+};
+
+NK_ENGINE_TEST_MAIN(TestRueckfragen)
+#include "tst_rueckfragen.moc"
