@@ -6,6 +6,12 @@
 
 QString download_name(const QString &vorschlag)
 {
+    // Qt WebEngine never reports an empty name: where neither the server nor
+    // the address gives one, it fills in its own placeholder, with an
+    // extension from the content type when it knows one.
+    static const QString platzhalter = QStringLiteral("qwe_download");
+    if (vorschlag == platzhalter || vorschlag.startsWith(platzhalter + QLatin1Char('.')))
+        return QStringLiteral("download") + vorschlag.mid(platzhalter.size());
     return vorschlag.isEmpty() ? QStringLiteral("download") : vorschlag;
 }
 

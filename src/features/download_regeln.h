@@ -14,7 +14,8 @@ inline constexpr std::array<std::string_view, 17> GEFAEHRLICHE_ENDUNGEN{
     ".lnk", ".msi", ".pkg", ".ps1", ".reg", ".scr", ".sh",  ".vbs",
 };
 
-// The name offered for a download: the engine's suggestion, or "download".
+// The name offered for a download: the engine's suggestion, or "download" when
+// there is none (also in place of the engine's own placeholder name).
 QString download_name(const QString &vorschlag);
 
 // The text from the last dot to the end, as written; dots at the very start do

@@ -59,6 +59,10 @@ private slots:
     {
         QCOMPARE(download_name(QString()), QStringLiteral("download"));
         QCOMPARE(download_name(QStringLiteral("a.pdf")), QStringLiteral("a.pdf"));
+        // The engine's placeholder for "no name".
+        QCOMPARE(download_name(QStringLiteral("qwe_download")), QStringLiteral("download"));
+        QCOMPARE(download_name(QStringLiteral("qwe_download.txt")), QStringLiteral("download.txt"));
+        QCOMPARE(download_name(QStringLiteral("qwe_downloads")), QStringLiteral("qwe_downloads"));
         QVERIFY(!gefaehrliche_endung(download_name(QString())));
     }
 
