@@ -6,9 +6,11 @@
 #include <QList>
 #include <QRandomGenerator>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTabWidget>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
+#include <memory>
 
 void Browser::sitzung_loeschen()
 {
@@ -30,7 +32,21 @@ void Browser::sitzung_loeschen()
         alte << tabs->widget(i);
 
     // The new tab comes first, so the window never holds no tab at all.
-    neuer_tab(einst.text("startseite"));
+    const QString startseite = einst.text("startseite");
+    Ansicht *neu = neuer_tab(startseite);
+
+    // Qt 6.4 leaves a navigation that starts while the engine is still clearing
+    // the HTTP cache hanging for good. If the start page has not finished after
+    // a few seconds, ask for it once more (the second navigation goes through).
+    const QUrl ziel = startseite.isEmpty() ? QUrl() : QUrl(startseite, QUrl::TolerantMode);
+    if (!ziel.isEmpty()) {
+        auto fertig = std::make_shared<bool>(false);
+        connect(neu, &QWebEngineView::loadFinished, neu, [fertig] { *fertig = true; });
+        QTimer::singleShot(3000, neu, [neu, ziel, fertig] {
+            if (!*fertig)
+                neu->setUrl(ziel);
+        });
+    }
 
     for (QWidget *ansicht : alte) {
         const int index = tabs->indexOf(ansicht);

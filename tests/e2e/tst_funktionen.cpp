@@ -30,6 +30,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -607,6 +608,8 @@ private slots:
         const int downloads = b().download_liste->count();
 
         b().sitzung_loeschen();
+        // The new start page really loads, despite the engine still clearing its cache.
+        QSignalSpy start_fertig(b().aktuell(), &QWebEngineView::loadFinished);
 
         QCOMPARE(b().tabs->count(), 1);
         QVERIFY(!alte.contains(b().tabs->currentWidget()));
@@ -621,6 +624,14 @@ private slots:
         QCOMPARE(b().download_liste->count(), downloads);
 
         QVERIFY(warte_bis([this] { return b().aktuell()->url() == QUrl(START); }));
+        QVERIFY(warte_bis(
+            [&start_fertig] {
+                for (const auto &signal : start_fertig)
+                    if (signal.at(0).toBool())
+                        return true;
+                return false;
+            },
+            20000));
         QVERIFY(warte_bis([&alte] {
             return std::all_of(alte.begin(), alte.end(), [](const QPointer<QWidget> &w) { return w.isNull(); });
         }));
