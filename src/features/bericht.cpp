@@ -26,7 +26,7 @@ QString chromium_version()
 QString toolkit_text() { return QStringLiteral("Qt-Widgets " QT_VERSION_STR); }
 QString toolkit_name() { return QStringLiteral("Qt"); }
 
-QString update_befehl() { return QStringLiteral("sudo apt update && sudo apt upgrade"); }
+QString update_befehl() { return QStringLiteral("sudo pacman -Syu"); }
 
 QStringList bericht_zeilen(const Json &daten, std::optional<unsigned int> euid, const QByteArray &sandbox_variable,
                            const Versionen &v, const QString &filter_info)

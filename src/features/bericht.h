@@ -18,8 +18,7 @@ QString chromium_version();
 QString toolkit_text(); // e.g. "Qt-Widgets 6.4.2"
 QString toolkit_name(); // "Qt"
 
-// The command that brings the engine up to date on the system the browser is
-// packaged for.
+// The update command that the report and the reminder name.
 QString update_befehl();
 
 struct Versionen

@@ -17,7 +17,7 @@ QStringList kopf(const QString &root, const QString &sandbox)
     return {
         QStringLiteral("Nebelkauz mit Qt-Widgets 6.4.2 (Qt 6.4.3)"),
         QStringLiteral("Chromium-Engine: 102.0.5005.177"),
-        QStringLiteral("Die Engine ist nur so sicher wie dein Update-Stand (sudo apt update && sudo apt upgrade)."),
+        QStringLiteral("Die Engine ist nur so sicher wie dein Update-Stand (sudo pacman -Syu)."),
         QStringLiteral("Filter: 12 Domains, 3 Netzwerkregeln, 4 Kosmetikregeln"),
         QString(),
         root,
@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(erinnerung_text(QStringLiteral("6.4.2"), QStringLiteral("unbekannt"), QStringLiteral("Qt")),
                  QStringLiteral("Qt 6.4.2 / Chromium unbekannt\n\nDie Browser-Engine bekommt Sicherheitsupdates nur "
                                 "über System- bzw. Qt-Updates. Bitte regelmäßig aktualisieren, z. B.:\n"
-                                "    sudo apt update && sudo apt upgrade\n\nDiese Erinnerung kommt höchstens alle "
+                                "    sudo pacman -Syu\n\nDiese Erinnerung kommt höchstens alle "
                                 "14 Tage (abschaltbar unter „Erweitert“)."));
     }
 
