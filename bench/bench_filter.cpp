@@ -50,6 +50,7 @@ std::size_t belegt() { return mallinfo2().uordblks; }
 
 int main(int argc, char **argv)
 {
+    regex_jit_abschalten(); // as the browser does
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString entscheidungen_datei;

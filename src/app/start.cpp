@@ -5,6 +5,7 @@
 #include "app/chromium_flags.h"
 #include "app/dialoge.h"
 #include "app/einstellungen.h"
+#include "filter/regel.h"
 #include "window/browser.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ void sandbox_fuer_root_abschalten()
 
 int nebelkauz_starten(int argc, char **argv)
 {
+    regex_jit_abschalten();
     Einstellungen einst;
     chromium_flags_setzen(einst.daten);
 

@@ -242,3 +242,9 @@ bool _domain_in(const QString &host, const QSet<QString> &menge)
         anfang = punkt + 1;
     }
 }
+
+void regex_jit_abschalten()
+{
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT"))
+        qputenv("QT_ENABLE_REGEXP_JIT", "0");
+}

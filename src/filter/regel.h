@@ -77,3 +77,10 @@ QString abp_zu_regex(QStringView muster);
 
 // Whether `host` or one of its parent domains (down to the last label) is in `menge`.
 bool _domain_in(const QString &host, const QSet<QString> &menge);
+
+// Filter patterns are compiled on first use and matched against short URL
+// rests; compiling one with PCRE2's JIT costs tens of microseconds, far more
+// than it ever saves, and the first request to meet a rule pays it. Turns the
+// JIT off for the process unless the environment already decides. Qt reads the
+// switch once, so this must run before the first regular expression is used.
+void regex_jit_abschalten();
