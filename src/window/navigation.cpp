@@ -2,9 +2,11 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "window/navigation.h"
 
+#include "features/lesezeichen_liste.h"
+
 namespace {
 
-constexpr qsizetype TAB_ZEICHEN = 25;
+constexpr int TAB_ZEICHEN = 25;
 
 bool unveraendert(unsigned char c)
 {
@@ -58,15 +60,7 @@ QString adresse_fuer_eingabe(const QString &eingabe, const QString &suchmaschine
 
 QString tab_beschriftung(const QString &titel)
 {
-    // Count code points, so a character outside the BMP is never cut in half.
-    qsizetype ende = 0;
-    for (qsizetype punkte = 0; ende < titel.size() && punkte < TAB_ZEICHEN; ++punkte) {
-        if (titel.at(ende).isHighSurrogate() && ende + 1 < titel.size() && titel.at(ende + 1).isLowSurrogate())
-            ende += 2;
-        else
-            ende += 1;
-    }
-    QString label = titel.left(ende);
+    QString label = erste_zeichen(titel, TAB_ZEICHEN);
     label.replace(QLatin1Char('&'), QLatin1String("&&"));
     return label;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
+#include "features/lesezeichen_liste.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
 #include "window/navigation.h"
@@ -12,27 +13,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-namespace {
-
-// The settings file may have been edited by hand: anything that is not a record
-// with a text "url" is simply no bookmark.
-bool ist_lesezeichen(const Json &daten, const QString &adresse)
-{
-    auto liste = daten.find("lesezeichen");
-    if (liste == daten.end() || !liste->is_array())
-        return false;
-    const std::string gesucht = adresse.toStdString();
-    for (const auto &eintrag : *liste) {
-        if (!eintrag.is_object())
-            continue;
-        auto url = eintrag.find("url");
-        if (url != eintrag.end() && url->is_string() && url->get_ref<const std::string &>() == gesucht)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 Ansicht *Browser::aktuell() const { return tabs ? qobject_cast<Ansicht *>(tabs->currentWidget()) : nullptr; }
 
@@ -104,7 +84,9 @@ void Browser::anzeige_aktualisieren()
         schloss->setToolTip(QString());
     }
 
-    stern->setText(ist_lesezeichen(einst.daten, text) ? QStringLiteral("★") : QStringLiteral("☆"));
+    const auto liste = einst.daten.find("lesezeichen");
+    const bool gemerkt = liste != einst.daten.end() && ist_lesezeichen(*liste, text);
+    stern->setText(gemerkt ? QStringLiteral("★") : QStringLiteral("☆"));
 
     const QString host = url.host();
     js_knopf->setText(host.isEmpty() || js_erlaubt(host) ? QStringLiteral("JS ✓") : QStringLiteral("JS ✗"));
