@@ -16,17 +16,15 @@ bool folge(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 } // namespace
 
-QString utf8_ohne_fehler(QByteArrayView bytes)
+void utf8_ohne_fehler_in(QByteArrayView bytes, QString &ziel)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
-    // Never more UTF-16 units than bytes.
-    QString aus(n, Qt::Uninitialized);
-    char16_t *o = reinterpret_cast<char16_t *>(aus.data());
+    // Never more UTF-16 units than bytes; the buffer keeps its capacity.
+    ziel.resize(n);
+    char16_t *o = reinterpret_cast<char16_t *>(ziel.data());
     char16_t *const o_anfang = o;
     qsizetype i = 0;
-    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
-        i = 3;
     while (i < n) {
         const unsigned char b = p[i];
         if (b < 0x80) {
@@ -72,7 +70,15 @@ QString utf8_ohne_fehler(QByteArrayView bytes)
             *o++ = char16_t(cp);
         }
     }
-    aus.truncate(o - o_anfang);
+    ziel.truncate(o - o_anfang);
+}
+
+QString utf8_ohne_fehler(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    QString aus;
+    utf8_ohne_fehler_in(bytes, aus);
     return aus;
 }
 
@@ -92,6 +98,30 @@ void zeilen_durchgehen(QStringView text, const std::function<void(QStringView)> 
     }
     if (anfang < n)
         zeile(text.sliced(anfang));
+}
+
+void byte_zeilen_durchgehen(QByteArrayView bytes, const std::function<void(QStringView)> &zeile)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    // Line breaks are single ASCII bytes that never occur inside a multi-byte
+    // sequence, so splitting before decoding gives the same lines as decoding
+    // the whole text first, without a text copy of the whole file.
+    QString puffer;
+    const char *d = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype anfang = 0;
+    while (anfang < n) {
+        qsizetype i = anfang;
+        while (i < n && d[i] != '\n' && d[i] != '\r')
+            ++i;
+        utf8_ohne_fehler_in(bytes.sliced(anfang, i - anfang), puffer);
+        if (i < n || !puffer.isEmpty())
+            zeile(puffer);
+        if (i + 1 < n && d[i] == '\r' && d[i + 1] == '\n')
+            ++i;
+        anfang = i + 1;
+    }
 }
 
 bool liste_lesen(const QString &pfad, const std::function<void(QStringView)> &zeile, QString &fehler)
@@ -123,7 +153,7 @@ bool liste_lesen(const QString &pfad, const std::function<void(QStringView)> &ze
         ::close(fd);
     }
     if (!inhalt.isEmpty())
-        zeilen_durchgehen(utf8_ohne_fehler(inhalt), zeile);
+        byte_zeilen_durchgehen(inhalt, zeile);
     if (fehlernummer != 0) {
         fehler = QString::fromLocal8Bit(std::strerror(fehlernummer));
         return false;

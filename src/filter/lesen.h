@@ -10,9 +10,16 @@
 // UTF-8 to text, dropping every byte that does not belong to a valid sequence
 // (no replacement characters). A leading byte-order mark is dropped as well.
 QString utf8_ohne_fehler(QByteArrayView bytes);
+// The same without the byte-order mark rule, into `ziel` (which keeps its capacity).
+void utf8_ohne_fehler_in(QByteArrayView bytes, QString &ziel);
 
 // Calls `zeile` for each line of `text`; LF, CRLF and a lone CR end a line.
 void zeilen_durchgehen(QStringView text, const std::function<void(QStringView)> &zeile);
+
+// Calls `zeile` for each line of UTF-8 `bytes`, decoded as by `utf8_ohne_fehler`
+// and split as by `zeilen_durchgehen`; empty lines may differ in number, so
+// only for callers that skip them.
+void byte_zeilen_durchgehen(QByteArrayView bytes, const std::function<void(QStringView)> &zeile);
 
 // Reads a list file and hands every line to `zeile`. On failure returns false
 // with the system's description in `fehler`; the lines read before the failure
