@@ -26,7 +26,22 @@ void pruefe(bool bedingung, const char *was)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t groesse)
 {
-    const QString text = utf8_ohne_fehler(QByteArrayView(reinterpret_cast<const char *>(daten), qsizetype(groesse)));
+    const QByteArrayView bytes(reinterpret_cast<const char *>(daten), qsizetype(groesse));
+    const QString text = utf8_ohne_fehler(bytes);
+
+    // Splitting the bytes before decoding gives the same non-empty lines as
+    // decoding the whole text first.
+    QStringList aus_text, aus_bytes;
+    zeilen_durchgehen(text, [&](QStringView z) {
+        if (!z.isEmpty())
+            aus_text << z.toString();
+    });
+    byte_zeilen_durchgehen(bytes, [&](QStringView z) {
+        if (!z.isEmpty())
+            aus_bytes << z.toString();
+    });
+    pruefe(aus_text == aus_bytes, "line splitting of bytes differs from that of the text");
+
     QSet<QString> d;
     RegelTabelle r, a;
     QStringList g;
@@ -43,6 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
     QStringList reste{QString(), QStringLiteral("/"), QStringLiteral("/ads/banner.js?x=1&y=%20"),
                       QStringLiteral(":81/x"), QStringLiteral("/é/ß/\u0663/\u00bd/_-.%")};
     reste += zeilen;
+    // Rests shaped like the input's own rules: what follows the domain, with
+    // gaps filled and separators as "/", so that direct matching meets its
+    // patterns' literal text.
+    for (const QString &z : std::as_const(zeilen)) {
+        const qsizetype schraeg = z.indexOf(QLatin1Char('/'));
+        if (schraeg < 0)
+            continue;
+        QString rest = z.sliced(schraeg).section(QLatin1Char('$'), 0, 0);
+        reste << rest;
+        rest.replace(QLatin1Char('*'), QStringLiteral("xy")).replace(QLatin1Char('^'), QLatin1Char('/'));
+        reste << rest << rest + QStringLiteral("?a=1") << rest.chopped(qMin<qsizetype>(1, rest.size()));
+    }
     const QString typen[] = {QStringLiteral("script"), QStringLiteral("image"), QStringLiteral("other")};
     const QString erste[] = {QString(), QStringLiteral("news.example.com"), QStringLiteral("a.b.co.uk")};
 

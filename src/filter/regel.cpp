@@ -83,6 +83,160 @@ QString ausfuehrbares_muster(const QString &muster)
 
 } // namespace
 
+KompiliertesMuster::KompiliertesMuster(const QString &muster) : _muster(muster)
+{
+    _direkt = zerlegen(muster);
+}
+
+bool KompiliertesMuster::zerlegen(const QString &m)
+{
+    const auto ascii_wortzeichen = [](char16_t u) {
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+    };
+    _stuecke.assign(1, Stueck{});
+    const qsizetype n = m.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = m[i].unicode();
+        std::u16string &z = _stuecke.back().zeichen;
+        if (c == '(' && QStringView(m).sliced(i).startsWith(TRENNER)) {
+            z.push_back(0);
+            i += TRENNER.size();
+        } else if (c == '.' && i + 1 < n && m[i + 1] == QLatin1Char('*')) {
+            _stuecke.emplace_back();
+            i += 2;
+        } else if (c == '$' && i + 1 == n) {
+            _endanker = true;
+            ++i;
+        } else if (c == '\\' && i + 1 < n) {
+            // Backslash before a letter or digit is a class or a back reference,
+            // "\\0" an octal number: no literal, left to PCRE2.
+            const QChar e = m[i + 1];
+            if (ascii_wortzeichen(e.unicode()))
+                break;
+            z.push_back(e.unicode());
+            i += 2;
+            if (e.isHighSurrogate() && i < n && m[i].isLowSurrogate())
+                z.push_back(m[i++].unicode());
+        } else if (ascii_wortzeichen(c)) {
+            z.push_back(c);
+            ++i;
+        } else {
+            break;
+        }
+    }
+    if (i < n) {
+        _stuecke.clear();
+        _endanker = false;
+        return false;
+    }
+    for (Stueck &s : _stuecke) {
+        for (auto it = s.zeichen.rbegin(); it != s.zeichen.rend() && *it == 0; ++it)
+            ++s.trenner_am_ende;
+    }
+    return true;
+}
+
+bool KompiliertesMuster::isValid() const { return _direkt || pcre().isValid(); }
+
+const QRegularExpression &KompiliertesMuster::pcre() const
+{
+    if (!_pcre) {
+        _pcre.emplace(ausfuehrbares_muster(_muster), QRegularExpression::UseUnicodePropertiesOption);
+        if (!_pcre->isValid())
+            qWarning("Filterregel ohne gültiges Muster: %s", qUtf8Printable(_muster));
+    }
+    return *_pcre;
+}
+
+bool KompiliertesMuster::passt(const QString &rest) const
+{
+    if (_direkt) {
+        // Printable ASCII only: no line ends (which "$" and "." treat
+        // specially) and no character whose class needs Unicode tables.
+        char16_t oder = 0;
+        bool steuerzeichen = false;
+        for (QChar c : rest) {
+            oder |= c.unicode();
+            steuerzeichen |= c.unicode() < 0x20;
+        }
+        if (oder < 0x7F && !steuerzeichen)
+            return direkt_passt(rest);
+    }
+    // Anchored at the first character of the rest: a prefix match, never a search.
+    return pcre()
+        .match(rest, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+        .hasMatch();
+}
+
+bool KompiliertesMuster::direkt_passt(QStringView rest) const
+{
+    const qsizetype n = rest.size();
+    // End of the piece matched at `p`, or -1. A separator takes one character
+    // that is no ASCII letter, digit or one of "_-.%"; at the end of the text
+    // it matches without taking one.
+    const auto stueck_an = [&](const Stueck &s, qsizetype p) -> qsizetype {
+        for (char16_t z : s.zeichen) {
+            if (p == n) {
+                if (z == 0)
+                    continue;
+                return -1;
+            }
+            const char16_t c = rest[p].unicode();
+            if (z == 0) {
+                if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                    c == '-' || c == '.' || c == '%')
+                    return -1;
+            } else if (c != z) {
+                return -1;
+            }
+            ++p;
+        }
+        return p;
+    };
+    // The leftmost place at or after `von` where the piece fits; its end, or -1.
+    // Taking the leftmost place never loses a match: pieces have a fixed length
+    // (shorter only by separators at the very end), so an earlier place ends no
+    // later and leaves the following pieces at least as much room.
+    const auto suchen = [&](const Stueck &s, qsizetype von) -> qsizetype {
+        if (s.zeichen.empty())
+            return von;
+        const char16_t erstes = s.zeichen.front();
+        for (qsizetype p = von; p <= n; ++p) {
+            if (erstes != 0) {
+                p = rest.indexOf(QChar(erstes), p);
+                if (p < 0)
+                    return -1;
+            }
+            const qsizetype ende = stueck_an(s, p);
+            if (ende >= 0)
+                return ende;
+        }
+        return -1;
+    };
+
+    qsizetype p = stueck_an(_stuecke.front(), 0);
+    if (p < 0)
+        return false;
+    if (_stuecke.size() == 1)
+        return !_endanker || p == n;
+    for (std::size_t k = 1; k + 1 < _stuecke.size(); ++k) {
+        p = suchen(_stuecke[k], p);
+        if (p < 0)
+            return false;
+    }
+    const Stueck &letztes = _stuecke.back();
+    if (!_endanker)
+        return suchen(letztes, p) >= 0;
+    // Anchored at the end: only the places from which the piece reaches it.
+    const qsizetype laenge = qsizetype(letztes.zeichen.size());
+    for (qsizetype start = std::max(p, n - laenge); start <= std::min(n, n - laenge + letztes.trenner_am_ende);
+         ++start)
+        if (stueck_an(letztes, start) == n)
+            return true;
+    return false;
+}
+
 int TypMenge::index(QStringView name)
 {
     for (std::size_t i = 0; i < TYPEN.size(); ++i)
@@ -117,14 +271,9 @@ bool Regel::passt(const QString &rest, const QString &typ, bool ist_dritt, const
         return false;
     if (!muster)
         return true;
-    if (!_re) {
-        _re.emplace(ausfuehrbares_muster(*muster), QRegularExpression::UseUnicodePropertiesOption);
-        if (!_re->isValid())
-            qWarning("Filterregel ohne gültiges Muster: %s", qUtf8Printable(*muster));
-    }
-    // Anchored at the first character of the rest: a prefix match, never a search.
-    return _re->match(rest, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
-        .hasMatch();
+    if (!_re)
+        _re = std::make_shared<KompiliertesMuster>(*muster);
+    return _re->passt(rest);
 }
 
 QString abp_zu_regex(QStringView muster)
@@ -137,9 +286,23 @@ QString abp_zu_regex(QStringView muster)
     QString aus;
     aus.reserve(muster.size() * 2 + 8);
     qsizetype anfang = 0;
+    // Escaped as QRegularExpression::escape does (every character but
+    // [A-Za-z0-9_] behind a backslash, NUL as "\\0"), without a copy per piece.
     auto woertlich = [&](qsizetype bis) {
-        if (bis > anfang)
-            aus += QRegularExpression::escape(muster.sliced(anfang, bis - anfang));
+        for (qsizetype i = anfang; i < bis; ++i) {
+            const QChar c = muster[i];
+            const char16_t u = c.unicode();
+            if (u == 0) {
+                aus += QLatin1StringView("\\0");
+            } else if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_') {
+                aus += c;
+            } else {
+                aus += QLatin1Char('\\');
+                aus += c;
+                if (c.isHighSurrogate() && i + 1 < bis)
+                    aus += muster[++i];
+            }
+        }
     };
     for (qsizetype i = 0; i < muster.size(); ++i) {
         const QChar c = muster[i];

@@ -10,8 +10,11 @@
 #include <QStringView>
 #include <QVarLengthArray>
 #include <array>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The resource type names a rule can name, and the short forms of three.
 inline constexpr std::array<std::string_view, 10> TYPEN{
@@ -45,12 +48,44 @@ struct TypMenge
     QSet<QString> namen() const;
 };
 
+// A rule pattern in compiled form. Patterns as `abp_zu_regex` writes them
+// (literal text, gaps, separators, an end anchor) are matched by a direct scan
+// of the URL rest; any other pattern text, and URL rests with characters
+// outside printable ASCII, go through PCRE2 (compiled when first needed).
+class KompiliertesMuster
+{
+public:
+    explicit KompiliertesMuster(const QString &muster);
+    // Whether the pattern text is a valid regular expression.
+    bool isValid() const;
+    // Whether the pattern matches a prefix of `rest`.
+    bool passt(const QString &rest) const;
+
+private:
+    // One run of the pattern between two gaps; a separator is stored as U+0000
+    // (a literal NUL is never written so and always goes through PCRE2).
+    struct Stueck
+    {
+        std::u16string zeichen;
+        int trenner_am_ende = 0; // separators at the end, which may match the end of the text
+    };
+    QString _muster;
+    std::vector<Stueck> _stuecke; // empty: no direct form
+    bool _endanker = false;
+    bool _direkt = false;
+    mutable std::optional<QRegularExpression> _pcre;
+
+    bool zerlegen(const QString &muster);
+    const QRegularExpression &pcre() const;
+    bool direkt_passt(QStringView rest) const;
+};
+
 // One accepted network rule ("||domain/rest$options"). The domain is not kept
 // here: it is the key under which the rule is filed in its table.
 struct Regel
 {
     std::optional<QString> muster;                  // regex for the URL rest; absent: any rest
-    mutable std::optional<QRegularExpression> _re;  // `muster` compiled on first use
+    mutable std::shared_ptr<KompiliertesMuster> _re; // `muster` compiled on first use
     std::optional<TypMenge> typen;                  // absent: every type
     TypMenge nicht_typen;
     std::optional<bool> dritt;                      // true: third-party only; false: first-party only

@@ -178,6 +178,20 @@ private slots:
         QTest::newRow("stern vor trenner am ende") << "||a.com/*^" << "/abc" << true;
         QTest::newRow("zwei sterne") << "||a.com/**b|" << "/xxb" << true;
         QTest::newRow("gleiches stueck zweimal") << "||a.com/*ab*ab|" << "/abab" << true;
+        // Separators at the end may meet the end of the text, also several.
+        const QString zwei = QStringLiteral("||a.com/x^^|");
+        QTest::newRow("zwei trenner am ende leer") << zwei << "/x" << true;
+        QTest::newRow("zwei trenner am ende einer") << zwei << "/x/" << true;
+        QTest::newRow("zwei trenner am ende beide") << zwei << "/x//" << true;
+        QTest::newRow("zwei trenner am ende zu viel") << zwei << "/x///" << false;
+        QTest::newRow("trenner am ende vor stern") << "||a.com/a^*" << "/a" << true;
+        QTest::newRow("trenner mitten am textende") << "||a.com/a^b" << "/a" << false;
+        QTest::newRow("anker hinter stern frueher stueck") << "||a.com/*.js|" << "/a.js/b.js" << true;
+        QTest::newRow("prozent und tilde literal") << "||a.com/%7e~" << "/%7e~x" << true;
+        QTest::newRow("zeilenumbruch ist trenner") << x << "/x\n" << true;
+        QTest::newRow("nicht-ascii im rest, stern") << "||a.com/*b^" << "/é/b/" << true;
+        QTest::newRow("nicht-ascii im muster") << "||a.com/ä*" << "/äx" << true;
+        QTest::newRow("nicht-ascii im muster, ascii-rest") << "||a.com/ä*" << "/ax" << false;
         QTest::newRow("gleiches stueck zu wenig") << "||a.com/*ab*ab|" << "/aba" << false;
         QTest::newRow("backslash") << "||a.com/a\\*b|" << "/a\\xxb" << true;
     }
