@@ -10,7 +10,7 @@ set -eu
 
 hier=$(cd "$(dirname "$0")" && pwd)
 daten="$hier/daten"
-programm=${1:-"$hier/../build/filter/bench/bench_filter"}
+programm=${1:-"$hier/../build/normal/bench/bench_filter"}
 mkdir -p "$daten"
 cd "$daten"
 

@@ -12,3 +12,13 @@ QString basis_domain(const QString &host);
 // A request is third-party when it has a first-party host whose base domain
 // differs from the request host's.
 bool ist_drittanbieter(const QString &host_klein, const QString &erste_partei);
+
+// `host` in lower case; shares the text instead of copying it when it already
+// is (host names from the URL class almost always are).
+inline QString klein(const QString &host)
+{
+    for (QChar c : host)
+        if (c.unicode() >= 0x80 || (c.unicode() >= 'A' && c.unicode() <= 'Z'))
+            return host.toLower();
+    return host;
+}

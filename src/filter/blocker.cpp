@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "filter/blocker.h"
 
+#include "filter/basis_domain.h"
 #include "filter/listen.h"
 #include "filter/tabellen.h"
 
@@ -108,11 +109,11 @@ void Blocker::laden_im_hintergrund(const Json &aktiv)
 bool Blocker::ist_geblockt(const QString &host) const
 {
     const std::shared_ptr<const Tabellen> t = _stand->aktuell();
-    const QString klein = host.toLower();
-    return suffixe_ab_zwei_labels(klein, [&](const QString &s) { return t->domains.contains(s); });
+    const QString h = klein(host);
+    return suffixe_ab_zwei_labels(h, [&](const QString &s) { return t->domains.contains(s); });
 }
 
-bool Blocker::_treffer(const RegelTabelle &tabelle, const QString &url, const QString &host, const QString &typ,
+bool Blocker::_treffer(const RegelTabelle &tabelle, const UrlText &url_text, const QString &host, const QString &typ,
                        const QString &erste_partei, bool dritt, std::optional<QString> &rest)
 {
     return suffixe_ab_zwei_labels(host, [&](const QString &s) {
@@ -124,10 +125,13 @@ bool Blocker::_treffer(const RegelTabelle &tabelle, const QString &url, const QS
             // when the rule sits under a shorter suffix). A URL in which the host
             // text cannot be found has no rest that a pattern could be tested on:
             // the empty text, which only patternless rules match.
+            const QString &url = url_text.text();
             qsizetype pos = url.indexOf(host);
             if (pos < 0) // the engine lower-cases hosts, a caller may not have
                 pos = url.indexOf(host, 0, Qt::CaseInsensitive);
-            rest = pos < 0 ? QString() : url.sliced(pos + host.size());
+            // A view into the URL text, which outlives the lookup.
+            rest = pos < 0 ? QString()
+                           : QString::fromRawData(url.constData() + pos + host.size(), url.size() - pos - host.size());
         }
         for (const Regel &r : *it)
             if (r.passt(*rest, typ, dritt, erste_partei))
@@ -139,14 +143,26 @@ bool Blocker::_treffer(const RegelTabelle &tabelle, const QString &url, const QS
 bool Blocker::regel_blockt(const QString &url, const QString &host, const QString &typ, const QString &erste_partei,
                            bool dritt) const
 {
+    return _regel_blockt(UrlText(url), host, typ, erste_partei, dritt);
+}
+
+bool Blocker::regel_blockt(const QUrl &url, const QString &host, const QString &typ, const QString &erste_partei,
+                           bool dritt) const
+{
+    return _regel_blockt(UrlText(url), host, typ, erste_partei, dritt);
+}
+
+bool Blocker::_regel_blockt(const UrlText &url, const QString &host, const QString &typ, const QString &erste_partei,
+                            bool dritt) const
+{
     const std::shared_ptr<const Tabellen> t = _stand->aktuell();
     if (t->regeln.isEmpty())
         return false;
-    const QString klein = host.toLower();
+    const QString h = klein(host);
     std::optional<QString> rest;
-    if (!_treffer(t->regeln, url, klein, typ, erste_partei, dritt, rest))
+    if (!_treffer(t->regeln, url, h, typ, erste_partei, dritt, rest))
         return false;
-    return !_treffer(t->ausnahmen, url, klein, typ, erste_partei, dritt, rest);
+    return !_treffer(t->ausnahmen, url, h, typ, erste_partei, dritt, rest);
 }
 
 QString Blocker::kosmetik_css(const QString &host) const
@@ -155,14 +171,14 @@ QString Blocker::kosmetik_css(const QString &host) const
     QString css = t->generisch_css;
     if (t->kosmetik.isEmpty())
         return css;
-    const QString klein = host.toLower();
+    const QString h = klein(host);
     qsizetype anfang = 0;
     while (true) {
-        const auto it = t->kosmetik.constFind(QString::fromRawData(klein.constData() + anfang, klein.size() - anfang));
+        const auto it = t->kosmetik.constFind(QString::fromRawData(h.constData() + anfang, h.size() - anfang));
         if (it != t->kosmetik.constEnd())
             for (const QString &selektor : *it)
                 css += selektor + QLatin1StringView("{display:none!important}");
-        const qsizetype punkt = klein.indexOf(QLatin1Char('.'), anfang);
+        const qsizetype punkt = h.indexOf(QLatin1Char('.'), anfang);
         if (punkt < 0)
             return css;
         anfang = punkt + 1;

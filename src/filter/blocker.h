@@ -6,9 +6,29 @@
 #include "filter/regel.h"
 
 #include <QString>
+#include <QUrl>
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+// The text of a request URL, given as text or made from the URL the first time
+// it is needed (most requests meet no rule, so most never need it).
+class UrlText
+{
+public:
+    explicit UrlText(const QString &text) : _text(text) {}
+    explicit UrlText(const QUrl &url) : _url(&url) {}
+    const QString &text() const
+    {
+        if (!_text)
+            _text = _url->toString();
+        return *_text;
+    }
+
+private:
+    const QUrl *_url = nullptr;
+    mutable std::optional<QString> _text;
+};
 
 // The filter engine: published lookup tables, the counter of blocked requests
 // and a one-line summary. Lookups run on the UI thread; loads on background
@@ -32,6 +52,10 @@ public:
     bool ist_geblockt(const QString &host) const;
     bool regel_blockt(const QString &url, const QString &host, const QString &typ, const QString &erste_partei,
                       bool dritt) const;
+    // The same for a URL whose text (`toString()`) is only made when a rule
+    // under the host needs it.
+    bool regel_blockt(const QUrl &url, const QString &host, const QString &typ, const QString &erste_partei,
+                      bool dritt) const;
     QString kosmetik_css(const QString &host) const;
     // Whether the published rule table holds any blocking rule.
     bool hat_regeln() const;
@@ -50,8 +74,10 @@ private:
     // and touches nothing but `stand`.
     static void _lade(const std::shared_ptr<Stand> &stand, std::uint64_t generation, const Json &aktiv);
     // Lookup in one table; `rest` is cut from `url` at most once per request.
-    static bool _treffer(const RegelTabelle &tabelle, const QString &url, const QString &host, const QString &typ,
+    static bool _treffer(const RegelTabelle &tabelle, const UrlText &url, const QString &host, const QString &typ,
                          const QString &erste_partei, bool dritt, std::optional<QString> &rest);
+    bool _regel_blockt(const UrlText &url, const QString &host, const QString &typ, const QString &erste_partei,
+                       bool dritt) const;
 };
 
 // Test seam: every load calls it with its files right before it publishes

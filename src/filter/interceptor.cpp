@@ -38,9 +38,10 @@ Entscheidung entscheide(const Json &daten, const Blocker &blocker, const QSet<QS
             return e;
         }
         if (schalter(daten, "filterlisten_nutzen") && blocker.hat_regeln()) {
-            const QString erste = erste_partei.host().toLower();
-            const bool dritt = ist_drittanbieter(host.toLower(), erste);
-            if (blocker.regel_blockt(url.toString(), host, typ_name(typ), erste, dritt)) {
+            const QString erste = klein(erste_partei.host());
+            const bool dritt = ist_drittanbieter(klein(host), erste);
+            // The URL's text (`toString()`) is only made when a rule is filed under the host.
+            if (blocker.regel_blockt(url, host, typ_name(typ), erste, dritt)) {
                 e.blocken = true;
                 return e;
             }
