@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -102,7 +103,17 @@ QString typ_name(const QString &roh)
     return QStringLiteral("other");
 }
 
-std::size_t belegt() { return mallinfo2().uordblks; }
+// Resident memory of the process in bytes, after handing free heap memory
+// back, so that what the load freed again does not count.
+std::size_t resident()
+{
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> felder = statm.readAll().split(' ');
+    return std::size_t(felder.value(1).toULongLong()) * std::size_t(sysconf(_SC_PAGESIZE));
+}
 
 } // namespace
 
@@ -138,7 +149,7 @@ int main(int argc, char **argv)
         aus[l.key] = false;
 
     Blocker blocker;
-    const std::size_t vorher = belegt();
+    const std::size_t vorher = resident();
     timespec c0{}, c1{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
     const auto t0 = std::chrono::steady_clock::now();
@@ -146,7 +157,7 @@ int main(int argc, char **argv)
     const auto t1 = std::chrono::steady_clock::now();
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
     const double load_cpu_ms = double(c1.tv_sec - c0.tv_sec) * 1e3 + double(c1.tv_nsec - c0.tv_nsec) / 1e6;
-    const std::size_t tabellen_bytes = belegt() - vorher;
+    const std::size_t tabellen_bytes = resident() - vorher;
 
     std::vector<Anfrage> anfragen;
     QFile f(args[0]);
@@ -216,7 +227,8 @@ int main(int argc, char **argv)
     std::printf("match_total_ms: %.2f\n", engine.summe_ms());
     std::printf("peak_rss_kb: %ld\n", ru.ru_maxrss);
     // Beyond the fixed lines: CPU time of the load (robust on a busy machine),
-    // the heap the published tables occupy, and the interceptor's whole path.
+    // the resident memory the published tables add, and the interceptor's
+    // whole path.
     std::printf("load_cpu_ms: %.1f\n", load_cpu_ms);
     std::printf("table_kb: %zu\n", tabellen_bytes / 1024);
     std::printf("interceptor_median_ns: %lld\n", weg.quantil(0.5));

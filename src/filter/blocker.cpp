@@ -117,8 +117,8 @@ bool Blocker::_treffer(const RegelTabelle &tabelle, const UrlText &url_text, con
                        const QString &erste_partei, bool dritt, std::optional<QString> &rest)
 {
     return suffixe_ab_zwei_labels(host, [&](const QString &s) {
-        const auto it = tabelle.constFind(s);
-        if (it == tabelle.constEnd() || it->isEmpty())
+        const RegelListe liste = tabelle.value(s);
+        if (liste.isEmpty())
             return false;
         if (!rest) {
             // The text after the first occurrence of the request's own host (also
@@ -133,7 +133,7 @@ bool Blocker::_treffer(const RegelTabelle &tabelle, const UrlText &url_text, con
             rest = pos < 0 ? QString()
                            : QString::fromRawData(url.constData() + pos + host.size(), url.size() - pos - host.size());
         }
-        for (const Regel &r : *it)
+        for (const Regel &r : liste)
             if (r.passt(*rest, typ, dritt, erste_partei))
                 return true;
         return false;

@@ -125,10 +125,20 @@ void _verarbeite(QStringView zeile, QSet<QString> &d, RegelTabelle &r, RegelTabe
     }
     if (zeile[0] == QLatin1Char('#') && !zeile.startsWith(QLatin1StringView("##")))
         return;
-    if (zeile.contains(QLatin1StringView("#@#")) || zeile.contains(QLatin1StringView("#?#")) ||
-        zeile.contains(QLatin1StringView("#$#")) || zeile.contains(QLatin1StringView("#%#")))
-        return;
-    const qsizetype doppelraute = zeile.indexOf(QLatin1StringView("##"));
+    // One walk over the '#' signs: a "#@#", "#?#", "#$#" or "#%#" anywhere
+    // drops the line, else the first "##" makes it an element-hiding rule.
+    qsizetype doppelraute = -1;
+    for (qsizetype i = zeile.indexOf(QLatin1Char('#')); i >= 0 && i + 1 < zeile.size();
+         i = zeile.indexOf(QLatin1Char('#'), i + 1)) {
+        const char16_t danach = zeile[i + 1].unicode();
+        if (danach == '#') {
+            if (doppelraute < 0)
+                doppelraute = i;
+        } else if ((danach == '@' || danach == '?' || danach == '$' || danach == '%') && i + 2 < zeile.size() &&
+                   zeile[i + 2] == QLatin1Char('#')) {
+            return;
+        }
+    }
     if (doppelraute >= 0) {
         kosmetik_zeile(zeile, doppelraute, g, k);
         return;

@@ -276,14 +276,17 @@ bool Regel::passt(const QString &rest, const QString &typ, bool ist_dritt, const
     return _re->passt(rest);
 }
 
-QString abp_zu_regex(QStringView muster)
+namespace {
+
+// The translation, written into `aus` (which keeps its capacity).
+void abp_zu_regex_in(QStringView muster, QString &aus)
 {
     bool endanker = false;
     if (muster.endsWith(QLatin1Char('|'))) {
         muster.chop(1);
         endanker = true;
     }
-    QString aus;
+    aus.clear();
     aus.reserve(muster.size() * 2 + 8);
     qsizetype anfang = 0;
     // Escaped as QRegularExpression::escape does (every character but
@@ -319,6 +322,14 @@ QString abp_zu_regex(QStringView muster)
     woertlich(muster.size());
     if (endanker)
         aus += QLatin1Char('$');
+}
+
+} // namespace
+
+QString abp_zu_regex(QStringView muster)
+{
+    QString aus;
+    abp_zu_regex_in(muster, aus);
     return aus;
 }
 
@@ -359,9 +370,9 @@ void _netzregel(QStringView zeile, RegelTabelle &ziel)
         if (option.startsWith(QLatin1StringView("domain="))) {
             for (QStringView eintrag : qTokenize(option.sliced(7), u'|')) {
                 if (eintrag.startsWith(QLatin1Char('~')))
-                    regel.excl.insert(eintrag.sliced(1).toString());
+                    regel.excl.insert(ziel.text_behalten(eintrag.sliced(1)));
                 else if (!eintrag.isEmpty())
-                    regel.incl.insert(eintrag.toString());
+                    regel.incl.insert(ziel.text_behalten(eintrag));
             }
             continue;
         }
@@ -386,10 +397,16 @@ void _netzregel(QStringView zeile, RegelTabelle &ziel)
     }
 
     if (!(rest.isEmpty() || rest == QLatin1StringView("^") || rest == QLatin1StringView("^|") ||
-          rest == QLatin1StringView("|")))
-        regel.muster = abp_zu_regex(rest);
-    ziel[hat_grossbuchstaben(domain_roh) ? domain_roh.toString().toLower() : domain_roh.toString()].append(
-        std::move(regel));
+          rest == QLatin1StringView("|"))) {
+        // Translated in a buffer of this thread, then kept in the table's own memory.
+        thread_local QString puffer;
+        abp_zu_regex_in(rest, puffer);
+        regel.muster = ziel.text_behalten(puffer);
+    }
+    if (hat_grossbuchstaben(domain_roh))
+        ziel.anhaengen(domain_roh.toString().toLower(), std::move(regel));
+    else
+        ziel.anhaengen(domain_roh, std::move(regel));
 }
 
 bool _domain_in(const QString &host, const QSet<QString> &menge)

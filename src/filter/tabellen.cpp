@@ -61,9 +61,7 @@ std::shared_ptr<const Tabellen> tabellen_bauen(const QStringList &dateien)
         ++generisch_anzahl;
     }
 
-    qsizetype regel_anzahl = 0;
-    for (const RegelListe &l : std::as_const(t->regeln))
-        regel_anzahl += l.size();
+    const qsizetype regel_anzahl = t->regeln.regel_anzahl();
     qsizetype kosmetik_anzahl = generisch_anzahl;
     for (const QStringList &l : std::as_const(t->kosmetik))
         kosmetik_anzahl += l.size();

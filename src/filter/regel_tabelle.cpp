@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#include "filter/regel.h"
+
+#include <QRandomGenerator>
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+struct RegelTabelle::Eintrag
+{
+    const char16_t *key;
+    qsizetype laenge;
+    RegelListe::Knoten *erster;
+    RegelListe::Knoten *letzter;
+    qsizetype anzahl;
+};
+
+const Regel &RegelListe::operator[](qsizetype i) const
+{
+    const Knoten *k = _erster;
+    while (i-- > 0)
+        k = k->naechster;
+    return k->regel;
+}
+
+RegelTabelle::RegelTabelle() = default;
+
+RegelTabelle::~RegelTabelle() { freigeben(); }
+
+RegelTabelle::RegelTabelle(RegelTabelle &&anderes) noexcept
+    : _arena(std::move(anderes._arena)), _plaetze(std::exchange(anderes._plaetze, nullptr)),
+      _maske(std::exchange(anderes._maske, -1)), _anzahl(std::exchange(anderes._anzahl, 0)),
+      _regeln(std::exchange(anderes._regeln, 0))
+{
+}
+
+RegelTabelle &RegelTabelle::operator=(RegelTabelle &&anderes) noexcept
+{
+    if (this != &anderes) {
+        freigeben();
+        _arena = std::move(anderes._arena);
+        _plaetze = std::exchange(anderes._plaetze, nullptr);
+        _maske = std::exchange(anderes._maske, -1);
+        _anzahl = std::exchange(anderes._anzahl, 0);
+        _regeln = std::exchange(anderes._regeln, 0);
+    }
+    return *this;
+}
+
+void RegelTabelle::freigeben() noexcept
+{
+    // The rules hold sets and compiled patterns of their own; the arena only
+    // gives back the memory they sit in.
+    for (qsizetype i = 0; i <= _maske; ++i) {
+        if (Eintrag *e = _plaetze[i].eintrag) {
+            for (RegelListe::Knoten *k = e->erster; k;) {
+                RegelListe::Knoten *naechster = k->naechster;
+                k->~Knoten();
+                k = naechster;
+            }
+        }
+    }
+    speicher_freigeben(_plaetze, std::size_t(_maske + 1) * sizeof(Platz));
+    _plaetze = nullptr;
+    _maske = -1;
+    _anzahl = 0;
+    _regeln = 0;
+}
+
+quint64 RegelTabelle::hash(QStringView text)
+{
+    // Seeded per process, so a list cannot be made to collide on purpose.
+    static const quint64 saat = QRandomGenerator::system()->generate64();
+    quint64 h = saat ^ (quint64(text.size()) * 0x9E3779B97F4A7C15ull);
+    const char16_t *p = text.utf16();
+    qsizetype n = text.size();
+    while (n >= 4) {
+        quint64 w;
+        std::memcpy(&w, p, sizeof w);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+        p += 4;
+        n -= 4;
+    }
+    quint64 w = 0;
+    std::memcpy(&w, p, std::size_t(n) * sizeof(char16_t));
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+}
+
+RegelTabelle::Eintrag *RegelTabelle::finden(QStringView domain, quint64 h) const
+{
+    if (_maske < 0)
+        return nullptr;
+    for (qsizetype i = qsizetype(h) & _maske;; i = (i + 1) & _maske) {
+        const Platz &p = _plaetze[i];
+        if (!p.eintrag)
+            return nullptr;
+        if (p.hash == h && p.eintrag->laenge == domain.size() &&
+            std::memcmp(p.eintrag->key, domain.utf16(), std::size_t(domain.size()) * sizeof(char16_t)) == 0)
+            return p.eintrag;
+    }
+}
+
+void RegelTabelle::wachsen(qsizetype plaetze)
+{
+    auto *neu = static_cast<Platz *>(speicher_holen(std::size_t(plaetze) * sizeof(Platz)));
+    const qsizetype maske = plaetze - 1;
+    for (qsizetype i = 0; i <= _maske; ++i) {
+        const Platz &p = _plaetze[i];
+        if (!p.eintrag)
+            continue;
+        qsizetype j = qsizetype(p.hash) & maske;
+        while (neu[j].eintrag)
+            j = (j + 1) & maske;
+        neu[j] = p;
+    }
+    speicher_freigeben(_plaetze, std::size_t(_maske + 1) * sizeof(Platz));
+    _plaetze = neu;
+    _maske = maske;
+}
+
+void RegelTabelle::reserve(qsizetype domains)
+{
+    qsizetype plaetze = 16;
+    while (plaetze < domains * 2)
+        plaetze *= 2;
+    if (plaetze > _maske + 1)
+        wachsen(plaetze);
+}
+
+QString RegelTabelle::text_behalten(QStringView text)
+{
+    auto *p = _arena.feld<char16_t>(std::size_t(text.size()) + 1);
+    std::memcpy(p, text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
+    p[text.size()] = 0;
+    return QString::fromRawData(reinterpret_cast<const QChar *>(p), text.size());
+}
+
+void RegelTabelle::anhaengen(QStringView domain, Regel &&regel)
+{
+    // Half full at most: short probe runs, and a miss usually ends at once.
+    if ((_anzahl + 1) * 2 > _maske + 1)
+        wachsen(qMax<qsizetype>(16, (_maske + 1) * 2));
+    const quint64 h = hash(domain);
+    Eintrag *e = finden(domain, h);
+    if (!e) {
+        const QString key = text_behalten(domain);
+        e = new (_arena.feld<Eintrag>(1))
+            Eintrag{reinterpret_cast<const char16_t *>(key.constData()), key.size(), nullptr, nullptr, 0};
+        qsizetype i = qsizetype(h) & _maske;
+        while (_plaetze[i].eintrag)
+            i = (i + 1) & _maske;
+        _plaetze[i] = {h, e};
+        ++_anzahl;
+    }
+    auto *k = new (_arena.feld<RegelListe::Knoten>(1)) RegelListe::Knoten{std::move(regel), nullptr};
+    if (e->letzter)
+        e->letzter->naechster = k;
+    else
+        e->erster = k;
+    e->letzter = k;
+    ++e->anzahl;
+    ++_regeln;
+}
+
+RegelListe RegelTabelle::value(QStringView domain) const
+{
+    const Eintrag *e = finden(domain, hash(domain));
+    return e ? RegelListe(e->erster, e->anzahl) : RegelListe();
+}
+
+QList<QString> RegelTabelle::keys() const
+{
+    QList<QString> k;
+    k.reserve(_anzahl);
+    for (auto it = begin(); it != end(); ++it)
+        k.append(it.key());
+    return k;
+}
+
+std::size_t RegelTabelle::speicher() const
+{
+    return _arena.groesse() + std::size_t(_maske + 1) * sizeof(Platz);
+}
+
+void RegelTabelle::const_iterator::weiter()
+{
+    while (_i <= _t->_maske && !_t->_plaetze[_i].eintrag)
+        ++_i;
+}
+
+QString RegelTabelle::const_iterator::key() const
+{
+    const Eintrag *e = _t->_plaetze[_i].eintrag;
+    return QString(reinterpret_cast<const QChar *>(e->key), e->laenge);
+}
+
+RegelListe RegelTabelle::const_iterator::value() const
+{
+    const Eintrag *e = _t->_plaetze[_i].eintrag;
+    return RegelListe(e->erster, e->anzahl);
+}

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+// Memory for tables that are built once and freed as a whole. Filter lists
+// give a hundred thousand small records; taking them from a few big blocks
+// saves the allocator's bookkeeping, and blocks of 2 MiB and more ask the
+// kernel for huge pages, which saves thousands of page faults per load.
+class Arena
+{
+public:
+    Arena() = default;
+    ~Arena();
+    Arena(const Arena &) = delete;
+    Arena &operator=(const Arena &) = delete;
+    Arena(Arena &&anderes) noexcept;
+    Arena &operator=(Arena &&anderes) noexcept;
+
+    // Uninitialised memory for `bytes` bytes, aligned to `ausrichtung` (a power
+    // of two no larger than 64). Throws std::bad_alloc when the system has none.
+    void *nehmen(std::size_t bytes, std::size_t ausrichtung = alignof(std::max_align_t));
+    template <typename T>
+    T *feld(std::size_t anzahl)
+    {
+        return static_cast<T *>(nehmen(sizeof(T) * anzahl, alignof(T)));
+    }
+
+    // Bytes of all blocks taken from the system.
+    std::size_t groesse() const { return _groesse; }
+
+private:
+    struct Block
+    {
+        void *anfang;
+        std::size_t groesse;
+    };
+    std::vector<Block> _bloecke;
+    char *_frei = nullptr;
+    char *_ende = nullptr;
+    std::size_t _groesse = 0;
+};
+
+// Zeroed memory of `bytes` bytes; from 2 MiB on mapped with huge pages.
+// Throws std::bad_alloc on failure. Give it back with `speicher_freigeben`.
+void *speicher_holen(std::size_t bytes);
+void speicher_freigeben(void *p, std::size_t bytes) noexcept;
