@@ -42,19 +42,30 @@ namespace {
 std::atomic<void (*)(int, const QStringList &)> lade_haken{nullptr};
 
 // Calls `f` with each suffix of `host` (already lower case) that has at least
-// two labels, longest first, as a non-owning text; stops when `f` says so.
+// two labels, longest first; stops when `f` says so.
 template <typename F>
-bool suffixe_ab_zwei_labels(const QString &host, F &&f)
+bool suffixe_ab_zwei_labels(QStringView host, F &&f)
 {
     qsizetype anfang = 0;
     while (true) {
         const qsizetype punkt = host.indexOf(QLatin1Char('.'), anfang);
         if (punkt < 0)
             return false;
-        if (f(QString::fromRawData(host.constData() + anfang, host.size() - anfang)))
+        if (f(host.sliced(anfang)))
             return true;
         anfang = punkt + 1;
     }
+}
+
+// `host` in lower case: a view of it when it already is, else of `kopie`.
+QStringView klein_ansicht(const QString &host, QString &kopie)
+{
+    for (QChar c : host)
+        if (c.unicode() >= 0x80 || (c.unicode() >= 'A' && c.unicode() <= 'Z')) {
+            kopie = host.toLower();
+            return kopie;
+        }
+    return host;
 }
 
 } // namespace
@@ -109,14 +120,16 @@ void Blocker::laden_im_hintergrund(const Json &aktiv)
 bool Blocker::ist_geblockt(const QString &host) const
 {
     const std::shared_ptr<const Tabellen> t = _stand->aktuell();
-    const QString h = klein(host);
-    return suffixe_ab_zwei_labels(h, [&](const QString &s) { return t->domains.contains(s); });
+    QString kopie;
+    const QStringView h = klein_ansicht(host, kopie);
+    return suffixe_ab_zwei_labels(h, [&](QStringView s) { return t->domain_index.enthaelt(s); });
 }
 
-bool Blocker::_treffer(const RegelTabelle &tabelle, const UrlText &url_text, const QString &host, const QString &typ,
+bool Blocker::_treffer(const RegelTabelle &tabelle, const UrlText &url_text, QStringView host, const QString &typ,
                        const QString &erste_partei, bool dritt, std::optional<QString> &rest)
 {
-    return suffixe_ab_zwei_labels(host, [&](const QString &s) {
+    const int typ_index = TypMenge::index(typ);
+    return suffixe_ab_zwei_labels(host, [&](QStringView s) {
         const RegelListe liste = tabelle.value(s);
         if (liste.isEmpty())
             return false;
@@ -134,7 +147,7 @@ bool Blocker::_treffer(const RegelTabelle &tabelle, const UrlText &url_text, con
                            : QString::fromRawData(url.constData() + pos + host.size(), url.size() - pos - host.size());
         }
         for (const Regel &r : liste)
-            if (r.passt(*rest, typ, dritt, erste_partei))
+            if (r.passt(*rest, typ_index, dritt, erste_partei))
                 return true;
         return false;
     });
@@ -158,7 +171,8 @@ bool Blocker::_regel_blockt(const UrlText &url, const QString &host, const QStri
     const std::shared_ptr<const Tabellen> t = _stand->aktuell();
     if (t->regeln.isEmpty())
         return false;
-    const QString h = klein(host);
+    QString kopie;
+    const QStringView h = klein_ansicht(host, kopie);
     std::optional<QString> rest;
     if (!_treffer(t->regeln, url, h, typ, erste_partei, dritt, rest))
         return false;
@@ -171,7 +185,7 @@ QString Blocker::kosmetik_css(const QString &host) const
     QString css = t->generisch_css;
     if (t->kosmetik.isEmpty())
         return css;
-    const QString h = klein(host);
+    const QString h = host.toLower();
     qsizetype anfang = 0;
     while (true) {
         const auto it = t->kosmetik.constFind(QString::fromRawData(h.constData() + anfang, h.size() - anfang));

@@ -93,17 +93,16 @@ bool KompiliertesMuster::zerlegen(const QString &m)
     const auto ascii_wortzeichen = [](char16_t u) {
         return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
     };
-    _stuecke.assign(1, Stueck{});
+    _stuecke.append(Stueck{});
     const qsizetype n = m.size();
     qsizetype i = 0;
     while (i < n) {
         const char16_t c = m[i].unicode();
-        std::u16string &z = _stuecke.back().zeichen;
         if (c == '(' && QStringView(m).sliced(i).startsWith(TRENNER)) {
-            z.push_back(0);
+            _zeichen.append(0);
             i += TRENNER.size();
         } else if (c == '.' && i + 1 < n && m[i + 1] == QLatin1Char('*')) {
-            _stuecke.emplace_back();
+            _stuecke.append(Stueck{_zeichen.size(), 0, 0});
             i += 2;
         } else if (c == '$' && i + 1 == n) {
             _endanker = true;
@@ -114,24 +113,27 @@ bool KompiliertesMuster::zerlegen(const QString &m)
             const QChar e = m[i + 1];
             if (ascii_wortzeichen(e.unicode()))
                 break;
-            z.push_back(e.unicode());
+            _zeichen.append(e.unicode());
             i += 2;
             if (e.isHighSurrogate() && i < n && m[i].isLowSurrogate())
-                z.push_back(m[i++].unicode());
+                _zeichen.append(m[i++].unicode());
         } else if (ascii_wortzeichen(c)) {
-            z.push_back(c);
+            _zeichen.append(c);
             ++i;
         } else {
             break;
         }
+        _stuecke.last().laenge = _zeichen.size() - _stuecke.last().anfang;
     }
     if (i < n) {
         _stuecke.clear();
+        _zeichen.clear();
         _endanker = false;
         return false;
     }
     for (Stueck &s : _stuecke) {
-        for (auto it = s.zeichen.rbegin(); it != s.zeichen.rend() && *it == 0; ++it)
+        const QStringView z = zeichen(s);
+        for (qsizetype j = z.size() - 1; j >= 0 && z[j].unicode() == 0; --j)
             ++s.trenner_am_ende;
     }
     return true;
@@ -152,15 +154,15 @@ const QRegularExpression &KompiliertesMuster::pcre() const
 bool KompiliertesMuster::passt(const QString &rest) const
 {
     if (_direkt) {
-        // Printable ASCII only: no line ends (which "$" and "." treat
-        // specially) and no character whose class needs Unicode tables.
+        // ASCII without control characters only: no line ends (which "$" and
+        // "." treat specially) and no character whose class needs Unicode tables.
         char16_t oder = 0;
         bool steuerzeichen = false;
         for (QChar c : rest) {
             oder |= c.unicode();
             steuerzeichen |= c.unicode() < 0x20;
         }
-        if (oder < 0x7F && !steuerzeichen)
+        if (oder < 0x80 && !steuerzeichen)
             return direkt_passt(rest);
     }
     // Anchored at the first character of the rest: a prefix match, never a search.
@@ -176,7 +178,8 @@ bool KompiliertesMuster::direkt_passt(QStringView rest) const
     // that is no ASCII letter, digit or one of "_-.%"; at the end of the text
     // it matches without taking one.
     const auto stueck_an = [&](const Stueck &s, qsizetype p) -> qsizetype {
-        for (char16_t z : s.zeichen) {
+        for (QChar zc : zeichen(s)) {
+            const char16_t z = zc.unicode();
             if (p == n) {
                 if (z == 0)
                     continue;
@@ -199,9 +202,9 @@ bool KompiliertesMuster::direkt_passt(QStringView rest) const
     // (shorter only by separators at the very end), so an earlier place ends no
     // later and leaves the following pieces at least as much room.
     const auto suchen = [&](const Stueck &s, qsizetype von) -> qsizetype {
-        if (s.zeichen.empty())
+        if (s.laenge == 0)
             return von;
-        const char16_t erstes = s.zeichen.front();
+        const char16_t erstes = _zeichen[s.anfang];
         for (qsizetype p = von; p <= n; ++p) {
             if (erstes != 0) {
                 p = rest.indexOf(QChar(erstes), p);
@@ -215,21 +218,21 @@ bool KompiliertesMuster::direkt_passt(QStringView rest) const
         return -1;
     };
 
-    qsizetype p = stueck_an(_stuecke.front(), 0);
+    qsizetype p = stueck_an(_stuecke.first(), 0);
     if (p < 0)
         return false;
     if (_stuecke.size() == 1)
         return !_endanker || p == n;
-    for (std::size_t k = 1; k + 1 < _stuecke.size(); ++k) {
+    for (qsizetype k = 1; k + 1 < _stuecke.size(); ++k) {
         p = suchen(_stuecke[k], p);
         if (p < 0)
             return false;
     }
-    const Stueck &letztes = _stuecke.back();
+    const Stueck &letztes = _stuecke.last();
     if (!_endanker)
         return suchen(letztes, p) >= 0;
     // Anchored at the end: only the places from which the piece reaches it.
-    const qsizetype laenge = qsizetype(letztes.zeichen.size());
+    const qsizetype laenge = letztes.laenge;
     for (qsizetype start = std::max(p, n - laenge); start <= std::min(n, n - laenge + letztes.trenner_am_ende);
          ++start)
         if (stueck_an(letztes, start) == n)
@@ -256,15 +259,17 @@ QSet<QString> TypMenge::namen() const
 
 bool Regel::passt(const QString &rest, const QString &typ, bool ist_dritt, const QString &erste_partei) const
 {
+    return passt(rest, TypMenge::index(typ), ist_dritt, erste_partei);
+}
+
+bool Regel::passt(const QString &rest, int i, bool ist_dritt, const QString &erste_partei) const
+{
     if (dritt && *dritt != ist_dritt)
         return false;
-    if (typen || !nicht_typen.isEmpty()) {
-        const int i = TypMenge::index(typ);
-        if (typen && (i < 0 || !((typen->bits >> i) & 1u)))
-            return false;
-        if (i >= 0 && ((nicht_typen.bits >> i) & 1u))
-            return false;
-    }
+    if (typen && (i < 0 || !((typen->bits >> i) & 1u)))
+        return false;
+    if (i >= 0 && ((nicht_typen.bits >> i) & 1u))
+        return false;
     if (!incl.isEmpty() && !_domain_in(erste_partei, incl))
         return false;
     if (!excl.isEmpty() && _domain_in(erste_partei, excl))

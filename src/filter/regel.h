@@ -3,6 +3,7 @@
 #pragma once
 
 #include "filter/speicher.h"
+#include "filter/text_hash.h"
 
 #include <QHash>
 #include <QList>
@@ -53,8 +54,9 @@ struct TypMenge
 
 // A rule pattern in compiled form. Patterns as `abp_zu_regex` writes them
 // (literal text, gaps, separators, an end anchor) are matched by a direct scan
-// of the URL rest; any other pattern text, and URL rests with characters
-// outside printable ASCII, go through PCRE2 (compiled when first needed).
+// of the URL rest; any other pattern text, and URL rests with control
+// characters or characters beyond ASCII, go through PCRE2 (compiled when
+// first needed).
 class KompiliertesMuster
 {
 public:
@@ -65,15 +67,19 @@ public:
     bool passt(const QString &rest) const;
 
 private:
-    // One run of the pattern between two gaps; a separator is stored as U+0000
-    // (a literal NUL is never written so and always goes through PCRE2).
+    // One run of the pattern between two gaps, as a stretch of `_zeichen`, in
+    // which a separator is stored as U+0000 (a literal NUL is never written so
+    // and always goes through PCRE2). Kept inline: compiling a short pattern,
+    // which every request to a new rule pays, takes a single allocation.
     struct Stueck
     {
-        std::u16string zeichen;
-        int trenner_am_ende = 0; // separators at the end, which may match the end of the text
+        qsizetype anfang = 0;
+        qsizetype laenge = 0;
+        qsizetype trenner_am_ende = 0; // separators at the end, which may match the end of the text
     };
     QString _muster;
-    std::vector<Stueck> _stuecke; // empty: no direct form
+    QVarLengthArray<char16_t, 48> _zeichen;
+    QVarLengthArray<Stueck, 3> _stuecke; // empty: no direct form
     bool _endanker = false;
     bool _direkt = false;
     mutable std::optional<QRegularExpression> _pcre;
@@ -81,6 +87,7 @@ private:
     bool zerlegen(const QString &muster);
     const QRegularExpression &pcre() const;
     bool direkt_passt(QStringView rest) const;
+    QStringView zeichen(const Stueck &s) const { return QStringView(_zeichen.constData() + s.anfang, s.laenge); }
 };
 
 // One accepted network rule ("||domain/rest$options"). The domain is not kept
@@ -99,6 +106,9 @@ struct Regel
     // request's host. Rules are matched on the UI thread only, so the lazily
     // filled `_re` needs no guard.
     bool passt(const QString &rest, const QString &typ, bool dritt, const QString &erste_partei) const;
+    // The same with the type given as its position in TYPEN (-1: none), for
+    // callers that ask many rules about one request.
+    bool passt(const QString &rest, int typ_index, bool dritt, const QString &erste_partei) const;
 };
 
 // The rules filed under one domain, in reading order: a view into a
@@ -236,7 +246,8 @@ private:
     qsizetype _anzahl = 0;
     qsizetype _regeln = 0;
 
-    static quint64 hash(QStringView text);
+    Vorfilter _vorfilter;
+
     Eintrag *finden(QStringView domain, quint64 h) const;
     void wachsen(qsizetype plaetze);
     void freigeben() noexcept;

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "filter/regel.h"
 
-#include <QRandomGenerator>
+#include "filter/text_hash.h"
 
 #include <cstring>
 #include <new>
@@ -32,7 +32,7 @@ RegelTabelle::~RegelTabelle() { freigeben(); }
 RegelTabelle::RegelTabelle(RegelTabelle &&anderes) noexcept
     : _arena(std::move(anderes._arena)), _plaetze(std::exchange(anderes._plaetze, nullptr)),
       _maske(std::exchange(anderes._maske, -1)), _anzahl(std::exchange(anderes._anzahl, 0)),
-      _regeln(std::exchange(anderes._regeln, 0))
+      _regeln(std::exchange(anderes._regeln, 0)), _vorfilter(std::move(anderes._vorfilter))
 {
 }
 
@@ -45,6 +45,7 @@ RegelTabelle &RegelTabelle::operator=(RegelTabelle &&anderes) noexcept
         _maske = std::exchange(anderes._maske, -1);
         _anzahl = std::exchange(anderes._anzahl, 0);
         _regeln = std::exchange(anderes._regeln, 0);
+        _vorfilter = std::move(anderes._vorfilter);
     }
     return *this;
 }
@@ -67,27 +68,6 @@ void RegelTabelle::freigeben() noexcept
     _maske = -1;
     _anzahl = 0;
     _regeln = 0;
-}
-
-quint64 RegelTabelle::hash(QStringView text)
-{
-    // Seeded per process, so a list cannot be made to collide on purpose.
-    static const quint64 saat = QRandomGenerator::system()->generate64();
-    quint64 h = saat ^ (quint64(text.size()) * 0x9E3779B97F4A7C15ull);
-    const char16_t *p = text.utf16();
-    qsizetype n = text.size();
-    while (n >= 4) {
-        quint64 w;
-        std::memcpy(&w, p, sizeof w);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 32;
-        p += 4;
-        n -= 4;
-    }
-    quint64 w = 0;
-    std::memcpy(&w, p, std::size_t(n) * sizeof(char16_t));
-    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 29);
 }
 
 RegelTabelle::Eintrag *RegelTabelle::finden(QStringView domain, quint64 h) const
@@ -120,6 +100,11 @@ void RegelTabelle::wachsen(qsizetype plaetze)
     speicher_freigeben(_plaetze, std::size_t(_maske + 1) * sizeof(Platz));
     _plaetze = neu;
     _maske = maske;
+    // The filter grows with the index: as many keys as half the slots.
+    _vorfilter.neu(plaetze / 2);
+    for (qsizetype i = 0; i <= _maske; ++i)
+        if (_plaetze[i].eintrag)
+            _vorfilter.eintragen(_plaetze[i].hash);
 }
 
 void RegelTabelle::reserve(qsizetype domains)
@@ -144,7 +129,7 @@ void RegelTabelle::anhaengen(QStringView domain, Regel &&regel)
     // Half full at most: short probe runs, and a miss usually ends at once.
     if ((_anzahl + 1) * 2 > _maske + 1)
         wachsen(qMax<qsizetype>(16, (_maske + 1) * 2));
-    const quint64 h = hash(domain);
+    const quint64 h = text_hash(domain);
     Eintrag *e = finden(domain, h);
     if (!e) {
         const QString key = text_behalten(domain);
@@ -154,6 +139,7 @@ void RegelTabelle::anhaengen(QStringView domain, Regel &&regel)
         while (_plaetze[i].eintrag)
             i = (i + 1) & _maske;
         _plaetze[i] = {h, e};
+        _vorfilter.eintragen(h);
         ++_anzahl;
     }
     auto *k = new (_arena.feld<RegelListe::Knoten>(1)) RegelListe::Knoten{std::move(regel), nullptr};
@@ -168,7 +154,10 @@ void RegelTabelle::anhaengen(QStringView domain, Regel &&regel)
 
 RegelListe RegelTabelle::value(QStringView domain) const
 {
-    const Eintrag *e = finden(domain, hash(domain));
+    const quint64 h = text_hash(domain);
+    if (!_vorfilter.vielleicht(h))
+        return {};
+    const Eintrag *e = finden(domain, h);
     return e ? RegelListe(e->erster, e->anzahl) : RegelListe();
 }
 

@@ -28,6 +28,7 @@ std::shared_ptr<const Tabellen> anfangs_tabellen()
 {
     auto t = std::make_shared<Tabellen>();
     t->domains = eingebaute_domains();
+    t->domain_index = DomainIndex(t->domains);
     t->info = QStringLiteral("Noch nicht geladen");
     return t;
 }
@@ -68,5 +69,6 @@ std::shared_ptr<const Tabellen> tabellen_bauen(const QStringList &dateien)
     t->info = QString::number(t->domains.size()) + QStringLiteral(" Domains, ") + QString::number(regel_anzahl) +
               QStringLiteral(" Netzwerkregeln, ") + QString::number(kosmetik_anzahl) +
               QStringLiteral(" Kosmetikregeln");
+    t->domain_index = DomainIndex(t->domains);
     return t;
 }

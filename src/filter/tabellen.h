@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #pragma once
 
+#include "filter/domain_index.h"
 #include "filter/klassifizierer.h"
 #include "filter/regel.h"
 
@@ -20,6 +21,8 @@ struct Tabellen
     QString generisch_css;
     KosmetikTabelle kosmetik;
     QString info;
+    // `domains` as it is looked up; made last, when the set no longer changes.
+    DomainIndex domain_index;
 };
 
 // The state before the first load: the built-in names, nothing else.
