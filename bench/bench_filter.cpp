@@ -185,7 +185,8 @@ int main(int argc, char **argv)
         if (blocker.ist_geblockt(a.host))
             return 'D';
         if (blocker.hat_regeln()) {
-            const bool dritt = ist_drittanbieter(klein(a.host), a.erste);
+            QString kopie;
+            const bool dritt = ist_drittanbieter(klein_ansicht(a.host, kopie), a.erste);
             if (blocker.regel_blockt(a.url_text, a.host, a.typ, a.erste, dritt))
                 return 'R';
         }
@@ -204,7 +205,8 @@ int main(int argc, char **argv)
             return 'D';
         if (zweiter.hat_regeln()) {
             const QString erste = klein(a.erste_partei.host());
-            const bool dritt = ist_drittanbieter(klein(host), erste);
+            QString kopie;
+            const bool dritt = ist_drittanbieter(klein_ansicht(host, kopie), erste);
             if (zweiter.regel_blockt(a.url, host, a.typ, erste, dritt))
                 return 'R';
         }

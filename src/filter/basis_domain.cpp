@@ -37,7 +37,7 @@ QStringView basis(QStringView host)
 
 QString basis_domain(const QString &host) { return basis(host).toString(); }
 
-bool ist_drittanbieter(const QString &host_klein, const QString &erste_partei)
+bool ist_drittanbieter(QStringView host_klein, QStringView erste_partei)
 {
     return !erste_partei.isEmpty() && basis(host_klein) != basis(erste_partei);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // The registrable part of a host name, by a small rule: three labels when the
 // last one has two characters and the one before is co/com/org/net/gov/ac/edu
@@ -11,7 +12,7 @@ QString basis_domain(const QString &host);
 
 // A request is third-party when it has a first-party host whose base domain
 // differs from the request host's.
-bool ist_drittanbieter(const QString &host_klein, const QString &erste_partei);
+bool ist_drittanbieter(QStringView host_klein, QStringView erste_partei);
 
 // `host` in lower case; shares the text instead of copying it when it already
 // is (host names from the URL class almost always are).
@@ -20,5 +21,17 @@ inline QString klein(const QString &host)
     for (QChar c : host)
         if (c.unicode() >= 0x80 || (c.unicode() >= 'A' && c.unicode() <= 'Z'))
             return host.toLower();
+    return host;
+}
+
+// `host` in lower case as a view: of `host` itself when it already is, else
+// of `kopie`, which then holds the lower-cased text.
+inline QStringView klein_ansicht(const QString &host, QString &kopie)
+{
+    for (QChar c : host)
+        if (c.unicode() >= 0x80 || (c.unicode() >= 'A' && c.unicode() <= 'Z')) {
+            kopie = host.toLower();
+            return kopie;
+        }
     return host;
 }

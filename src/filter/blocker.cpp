@@ -57,17 +57,6 @@ bool suffixe_ab_zwei_labels(QStringView host, F &&f)
     }
 }
 
-// `host` in lower case: a view of it when it already is, else of `kopie`.
-QStringView klein_ansicht(const QString &host, QString &kopie)
-{
-    for (QChar c : host)
-        if (c.unicode() >= 0x80 || (c.unicode() >= 'A' && c.unicode() <= 'Z')) {
-            kopie = host.toLower();
-            return kopie;
-        }
-    return host;
-}
-
 } // namespace
 
 void _blocker_haken_setzen(void (*haken)(int, const QStringList &)) { lade_haken.store(haken); }
@@ -128,11 +117,13 @@ bool Blocker::ist_geblockt(const QString &host) const
 bool Blocker::_treffer(const RegelTabelle &tabelle, const UrlText &url_text, QStringView host, const QString &typ,
                        const QString &erste_partei, bool dritt, std::optional<QString> &rest)
 {
-    const int typ_index = TypMenge::index(typ);
+    int typ_index = -2; // found when a rule list is met
     return suffixe_ab_zwei_labels(host, [&](QStringView s) {
         const RegelListe liste = tabelle.value(s);
         if (liste.isEmpty())
             return false;
+        if (typ_index == -2)
+            typ_index = TypMenge::index(typ);
         if (!rest) {
             // The text after the first occurrence of the request's own host (also
             // when the rule sits under a shorter suffix). A URL in which the host

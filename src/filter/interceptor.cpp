@@ -39,7 +39,8 @@ Entscheidung entscheide(const Json &daten, const Blocker &blocker, const QSet<QS
         }
         if (schalter(daten, "filterlisten_nutzen") && blocker.hat_regeln()) {
             const QString erste = klein(erste_partei.host());
-            const bool dritt = ist_drittanbieter(klein(host), erste);
+            QString kopie;
+            const bool dritt = ist_drittanbieter(klein_ansicht(host, kopie), erste);
             // The URL's text (`toString()`) is only made when a rule is filed under the host.
             if (blocker.regel_blockt(url, host, typ_name(typ), erste, dritt)) {
                 e.blocken = true;
