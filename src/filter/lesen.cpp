@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "filter/lesen.h"
 
+#include "filter/speicher.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -100,9 +103,9 @@ void zeilen_durchgehen(QStringView text, const std::function<void(QStringView)> 
         zeile(text.sliced(anfang));
 }
 
-void byte_zeilen_durchgehen(QByteArrayView bytes, const std::function<void(QStringView)> &zeile)
+void byte_zeilen_durchgehen(QByteArrayView bytes, const std::function<void(QStringView)> &zeile, bool dateianfang)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    if (dateianfang && bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
     // Line breaks are single ASCII bytes that never occur inside a multi-byte
     // sequence, so splitting before decoding gives the same lines as decoding
@@ -124,25 +127,65 @@ void byte_zeilen_durchgehen(QByteArrayView bytes, const std::function<void(QStri
     }
 }
 
-bool liste_lesen(const QString &pfad, const std::function<void(QStringView)> &zeile, QString &fehler)
+Dateiinhalt::~Dateiinhalt() { speicher_freigeben(_daten, std::size_t(_kapazitaet)); }
+
+Dateiinhalt::Dateiinhalt(Dateiinhalt &&anderes) noexcept
+    : _daten(std::exchange(anderes._daten, nullptr)), _groesse(std::exchange(anderes._groesse, 0)),
+      _kapazitaet(std::exchange(anderes._kapazitaet, 0))
+{
+}
+
+Dateiinhalt &Dateiinhalt::operator=(Dateiinhalt &&anderes) noexcept
+{
+    if (this != &anderes) {
+        speicher_freigeben(_daten, std::size_t(_kapazitaet));
+        _daten = std::exchange(anderes._daten, nullptr);
+        _groesse = std::exchange(anderes._groesse, 0);
+        _kapazitaet = std::exchange(anderes._kapazitaet, 0);
+    }
+    return *this;
+}
+
+void Dateiinhalt::platz(qsizetype mindestens)
+{
+    if (mindestens <= _kapazitaet)
+        return;
+    // From half a megabyte on, whole huge pages: a handful of page faults
+    // instead of hundreds.
+    constexpr qsizetype GROSS = qsizetype(2) << 20;
+    qsizetype neu = qMax(mindestens, _kapazitaet * 2);
+    if (neu >= GROSS / 4)
+        neu = (neu + GROSS - 1) / GROSS * GROSS;
+    auto *daten = static_cast<char *>(speicher_holen(std::size_t(neu)));
+    if (_groesse > 0)
+        std::memcpy(daten, _daten, std::size_t(_groesse));
+    speicher_freigeben(_daten, std::size_t(_kapazitaet));
+    _daten = daten;
+    _kapazitaet = neu;
+}
+
+bool datei_lesen(const QString &pfad, Dateiinhalt &inhalt, QString &fehler)
 {
     // POSIX calls, so that the message is the system's own (a folder named
     // "x.txt" opens, then fails to read with "Is a directory").
     const QByteArray name = QFile::encodeName(pfad);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     int fehlernummer = 0;
-    QByteArray inhalt;
+    inhalt = Dateiinhalt();
     if (fd < 0) {
         fehlernummer = errno;
     } else {
         struct stat st{};
+        // One byte more than the size, so that the end shows without growing.
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-            inhalt.reserve(qsizetype(st.st_size));
-        char puffer[1 << 16];
+            inhalt.platz(qsizetype(st.st_size) + 1);
         while (true) {
-            const ssize_t n = ::read(fd, puffer, sizeof puffer);
+            if (inhalt._groesse == inhalt._kapazitaet)
+                inhalt.platz(qMax<qsizetype>(inhalt._kapazitaet * 2, 1 << 16));
+            const ssize_t n = ::read(fd, inhalt._daten + inhalt._groesse,
+                                     std::size_t(inhalt._kapazitaet - inhalt._groesse));
             if (n > 0) {
-                inhalt.append(puffer, n);
+                inhalt._groesse += n;
             } else if (n == 0) {
                 break;
             } else if (errno != EINTR) {
@@ -152,11 +195,18 @@ bool liste_lesen(const QString &pfad, const std::function<void(QStringView)> &ze
         }
         ::close(fd);
     }
-    if (!inhalt.isEmpty())
-        byte_zeilen_durchgehen(inhalt, zeile);
     if (fehlernummer != 0) {
         fehler = QString::fromLocal8Bit(std::strerror(fehlernummer));
         return false;
     }
     return true;
+}
+
+bool liste_lesen(const QString &pfad, const std::function<void(QStringView)> &zeile, QString &fehler)
+{
+    Dateiinhalt inhalt;
+    const bool gut = datei_lesen(pfad, inhalt, fehler);
+    if (!inhalt.isEmpty())
+        byte_zeilen_durchgehen(inhalt.bytes(), zeile);
+    return gut;
 }

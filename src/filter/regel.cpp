@@ -277,7 +277,7 @@ bool Regel::passt(const QString &rest, int i, bool ist_dritt, const QString &ers
     if (!muster)
         return true;
     if (!_re)
-        _re = std::make_shared<KompiliertesMuster>(*muster);
+        _re.reset(new KompiliertesMuster(*muster));
     return _re->passt(rest);
 }
 

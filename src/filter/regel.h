@@ -7,7 +7,9 @@
 
 #include <QHash>
 #include <QList>
+#include <QExplicitlySharedDataPointer>
 #include <QRegularExpression>
+#include <QSharedData>
 #include <QSet>
 #include <QString>
 #include <QStringView>
@@ -57,7 +59,7 @@ struct TypMenge
 // of the URL rest; any other pattern text, and URL rests with control
 // characters or characters beyond ASCII, go through PCRE2 (compiled when
 // first needed).
-class KompiliertesMuster
+class KompiliertesMuster : public QSharedData
 {
 public:
     explicit KompiliertesMuster(const QString &muster);
@@ -95,7 +97,7 @@ private:
 struct Regel
 {
     std::optional<QString> muster;                  // regex for the URL rest; absent: any rest
-    mutable std::shared_ptr<KompiliertesMuster> _re; // `muster` compiled on first use
+    mutable QExplicitlySharedDataPointer<KompiliertesMuster> _re; // `muster` compiled on first use
     std::optional<TypMenge> typen;                  // absent: every type
     TypMenge nicht_typen;
     std::optional<bool> dritt;                      // true: third-party only; false: first-party only
@@ -184,11 +186,15 @@ public:
     RegelTabelle(const RegelTabelle &) = delete;
     RegelTabelle &operator=(const RegelTabelle &) = delete;
 
-    // Files `regel` under `domain` (already lower case), after the rules
-    // already there.
+    // Files `regel` under `domain` (ASCII, already lower case, as every domain
+    // run of a rule is), after the rules already there.
     void anhaengen(QStringView domain, Regel &&regel);
     // A copy of `text` that lives as long as the table (no allocation of its own).
     QString text_behalten(QStringView text);
+    // Appends every list of `teil` to the list under the same domain here
+    // (after the rules already there), taking over its memory; `teil` is left
+    // empty. Loads that read parts of their lists in parallel join them so.
+    void uebernehmen(RegelTabelle &&teil);
     // Makes room for `domains` keys without growing the index on the way.
     void reserve(qsizetype domains);
 
@@ -248,7 +254,8 @@ private:
 
     Vorfilter _vorfilter;
 
-    Eintrag *finden(QStringView domain, quint64 h) const;
+    template <typename Text>
+    Eintrag *finden(Text domain, quint64 h) const;
     void wachsen(qsizetype plaetze);
     void freigeben() noexcept;
 };

@@ -8,13 +8,17 @@
 #include <new>
 #include <utility>
 
+// Domain keys are runs of ASCII letters, digits, dots and hyphens: kept as
+// Latin-1, one byte per character.
 struct RegelTabelle::Eintrag
 {
-    const char16_t *key;
-    qsizetype laenge;
+    const char *key;
+    quint32 laenge;
+    quint32 anzahl;
     RegelListe::Knoten *erster;
     RegelListe::Knoten *letzter;
-    qsizetype anzahl;
+
+    QLatin1StringView text() const { return QLatin1StringView(key, qsizetype(laenge)); }
 };
 
 const Regel &RegelListe::operator[](qsizetype i) const
@@ -70,7 +74,8 @@ void RegelTabelle::freigeben() noexcept
     _regeln = 0;
 }
 
-RegelTabelle::Eintrag *RegelTabelle::finden(QStringView domain, quint64 h) const
+template <typename Text>
+RegelTabelle::Eintrag *RegelTabelle::finden(Text domain, quint64 h) const
 {
     if (_maske < 0)
         return nullptr;
@@ -78,8 +83,7 @@ RegelTabelle::Eintrag *RegelTabelle::finden(QStringView domain, quint64 h) const
         const Platz &p = _plaetze[i];
         if (!p.eintrag)
             return nullptr;
-        if (p.hash == h && p.eintrag->laenge == domain.size() &&
-            std::memcmp(p.eintrag->key, domain.utf16(), std::size_t(domain.size()) * sizeof(char16_t)) == 0)
+        if (p.hash == h && qsizetype(p.eintrag->laenge) == domain.size() && domain == p.eintrag->text())
             return p.eintrag;
     }
 }
@@ -132,9 +136,12 @@ void RegelTabelle::anhaengen(QStringView domain, Regel &&regel)
     const quint64 h = text_hash(domain);
     Eintrag *e = finden(domain, h);
     if (!e) {
-        const QString key = text_behalten(domain);
-        e = new (_arena.feld<Eintrag>(1))
-            Eintrag{reinterpret_cast<const char16_t *>(key.constData()), key.size(), nullptr, nullptr, 0};
+        char *key = _arena.feld<char>(std::size_t(domain.size()));
+        for (qsizetype i = 0; i < domain.size(); ++i) {
+            Q_ASSERT(domain[i].unicode() < 0x80);
+            key[i] = char(domain[i].unicode()); // ASCII: see Eintrag
+        }
+        e = new (_arena.feld<Eintrag>(1)) Eintrag{key, quint32(domain.size()), 0, nullptr, nullptr};
         qsizetype i = qsizetype(h) & _maske;
         while (_plaetze[i].eintrag)
             i = (i + 1) & _maske;
@@ -152,13 +159,59 @@ void RegelTabelle::anhaengen(QStringView domain, Regel &&regel)
     ++_regeln;
 }
 
+void RegelTabelle::uebernehmen(RegelTabelle &&teil)
+{
+    if (this == &teil || teil._anzahl == 0)
+        return;
+    if (_anzahl == 0) {
+        *this = std::move(teil);
+        return;
+    }
+    reserve(_anzahl + teil._anzahl);
+    for (qsizetype i = 0; i <= teil._maske; ++i) {
+        const Platz &p = teil._plaetze[i];
+        if (!p.eintrag)
+            continue;
+        // The entries, keys and rules stay where they are: in `teil`'s blocks,
+        // which this table takes over below.
+        Eintrag *e = finden(p.eintrag->text(), p.hash);
+        if (!e) {
+            qsizetype j = qsizetype(p.hash) & _maske;
+            while (_plaetze[j].eintrag)
+                j = (j + 1) & _maske;
+            _plaetze[j] = p;
+            _vorfilter.eintragen(p.hash);
+            ++_anzahl;
+        } else {
+            e->letzter->naechster = p.eintrag->erster;
+            e->letzter = p.eintrag->letzter;
+            e->anzahl += p.eintrag->anzahl;
+        }
+    }
+    _regeln += teil._regeln;
+    // Shared domains made the room above too generous: back to the usual size.
+    qsizetype passend = 16;
+    while (passend < _anzahl * 2)
+        passend *= 2;
+    if (passend < _maske + 1)
+        wachsen(passend);
+    _arena.uebernehmen(std::move(teil._arena));
+    // The rules now belong here: `teil` must not destroy them.
+    speicher_freigeben(teil._plaetze, std::size_t(teil._maske + 1) * sizeof(Platz));
+    teil._plaetze = nullptr;
+    teil._maske = -1;
+    teil._anzahl = 0;
+    teil._regeln = 0;
+    teil._vorfilter = Vorfilter();
+}
+
 RegelListe RegelTabelle::value(QStringView domain) const
 {
     const quint64 h = text_hash(domain);
     if (!_vorfilter.vielleicht(h))
         return {};
     const Eintrag *e = finden(domain, h);
-    return e ? RegelListe(e->erster, e->anzahl) : RegelListe();
+    return e ? RegelListe(e->erster, qsizetype(e->anzahl)) : RegelListe();
 }
 
 QList<QString> RegelTabelle::keys() const
@@ -183,12 +236,11 @@ void RegelTabelle::const_iterator::weiter()
 
 QString RegelTabelle::const_iterator::key() const
 {
-    const Eintrag *e = _t->_plaetze[_i].eintrag;
-    return QString(reinterpret_cast<const QChar *>(e->key), e->laenge);
+    return QString(_t->_plaetze[_i].eintrag->text());
 }
 
 RegelListe RegelTabelle::const_iterator::value() const
 {
     const Eintrag *e = _t->_plaetze[_i].eintrag;
-    return RegelListe(e->erster, e->anzahl);
+    return RegelListe(e->erster, qsizetype(e->anzahl));
 }

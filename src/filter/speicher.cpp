@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t GROSSE_SEITE = std::size_t(2) << 20;
 constexpr std::size_t ERSTER_BLOCK = std::size_t(64) << 10;
-constexpr std::size_t GROESSTER_BLOCK = std::size_t(8) << 20;
+constexpr std::size_t GROESSTER_BLOCK = GROSSE_SEITE;
 
 // A mapping aligned to a huge page, so that the kernel can back all of it
 // with huge pages; the surplus of the larger mapping is given back at once.
@@ -82,6 +82,18 @@ Arena &Arena::operator=(Arena &&anderes) noexcept
         _groesse = std::exchange(anderes._groesse, 0);
     }
     return *this;
+}
+
+void Arena::uebernehmen(Arena &&anderes)
+{
+    if (this == &anderes)
+        return;
+    // New records keep coming from this arena's current block.
+    _bloecke.insert(_bloecke.begin(), anderes._bloecke.begin(), anderes._bloecke.end());
+    _groesse += anderes._groesse;
+    anderes._bloecke.clear();
+    anderes._frei = anderes._ende = nullptr;
+    anderes._groesse = 0;
 }
 
 void *Arena::nehmen(std::size_t bytes, std::size_t ausrichtung)

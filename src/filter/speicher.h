@@ -28,6 +28,10 @@ public:
         return static_cast<T *>(nehmen(sizeof(T) * anzahl, alignof(T)));
     }
 
+    // Takes over the blocks of `anderes`, which stay valid until this arena
+    // goes away; `anderes` is left empty.
+    void uebernehmen(Arena &&anderes);
+
     // Bytes of all blocks taken from the system.
     std::size_t groesse() const { return _groesse; }
 

@@ -7,6 +7,11 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 #include <cstdio>
 
 namespace {
@@ -33,20 +38,121 @@ std::shared_ptr<const Tabellen> anfangs_tabellen()
     return t;
 }
 
+namespace {
+
+// What one part of the lines yields, in the shape the classifier fills.
+struct Teil
+{
+    QSet<QString> domains;
+    RegelTabelle regeln;
+    RegelTabelle ausnahmen;
+    QStringList generisch;
+    KosmetikTabelle kosmetik;
+};
+
+// A stretch of one file's bytes that begins at a line start.
+struct Stueck
+{
+    QByteArrayView bytes;
+    bool dateianfang;
+};
+
+void teil_lesen(const std::vector<Stueck> &stuecke, Teil &t)
+{
+    for (const Stueck &s : stuecke)
+        byte_zeilen_durchgehen(
+            s.bytes,
+            [&](QStringView zeile) { _verarbeite(zeile, t.domains, t.regeln, t.ausnahmen, t.generisch, t.kosmetik); },
+            s.dateianfang);
+}
+
+// Cuts the files, in order, into `anzahl` runs of about equal size; every cut
+// follows a line feed, so no line (and no UTF-8 sequence) is split.
+std::vector<std::vector<Stueck>> aufteilen(const std::vector<Dateiinhalt> &inhalte, int anzahl)
+{
+    qsizetype gesamt = 0;
+    for (const Dateiinhalt &d : inhalte)
+        gesamt += d.bytes().size();
+    const qsizetype ziel = gesamt / anzahl + 1;
+    std::vector<std::vector<Stueck>> teile(1);
+    qsizetype im_teil = 0;
+    for (const Dateiinhalt &d : inhalte) {
+        const QByteArrayView b = d.bytes();
+        qsizetype anfang = 0;
+        while (anfang < b.size()) {
+            qsizetype ende = b.size();
+            if (int(teile.size()) < anzahl && im_teil + (b.size() - anfang) > ziel) {
+                const qsizetype lf = b.indexOf('\n', anfang + qMax<qsizetype>(0, ziel - im_teil));
+                if (lf >= 0)
+                    ende = lf + 1;
+            }
+            teile.back().push_back({b.sliced(anfang, ende - anfang), anfang == 0});
+            im_teil += ende - anfang;
+            anfang = ende;
+            if (anfang < b.size()) {
+                teile.emplace_back();
+                im_teil = 0;
+            }
+        }
+    }
+    return teile;
+}
+
+} // namespace
+
 std::shared_ptr<const Tabellen> tabellen_bauen(const QStringList &dateien)
 {
     auto t = std::make_shared<Tabellen>();
     t->domains = eingebaute_domains();
-    QStringList generisch;
+
+    // Files are read first, in order, with their failure lines; what a failed
+    // read delivered before the failure still counts.
+    std::vector<Dateiinhalt> inhalte;
     for (const QString &pfad : dateien) {
+        Dateiinhalt inhalt;
         QString fehler;
-        const bool gut = liste_lesen(
-            pfad,
-            [&](QStringView zeile) { _verarbeite(zeile, t->domains, t->regeln, t->ausnahmen, generisch, t->kosmetik); },
-            fehler);
-        if (!gut) {
+        if (!datei_lesen(pfad, inhalt, fehler)) {
             std::printf("Liste nicht lesbar: %s %s\n", QFile::encodeName(pfad).constData(), qUtf8Printable(fehler));
             std::fflush(stdout);
+        }
+        if (!inhalt.isEmpty())
+            inhalte.push_back(std::move(inhalt));
+    }
+
+    // Large lists are classified in parts on all cores, then joined in file
+    // order: every table keeps its reading order, since each part's rules go
+    // after those of the parts before it.
+    qsizetype gesamt = 0;
+    for (const Dateiinhalt &d : inhalte)
+        gesamt += d.bytes().size();
+    const int kerne = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const int anzahl = gesamt >= (qsizetype(1) << 18) ? kerne : 1;
+    const std::vector<std::vector<Stueck>> stuecke = aufteilen(inhalte, anzahl);
+    std::vector<Teil> teile(stuecke.size());
+    std::vector<std::thread> helfer;
+    for (std::size_t i = 1; i < stuecke.size(); ++i) {
+        try {
+            helfer.emplace_back([&, i] { teil_lesen(stuecke[i], teile[i]); });
+        } catch (const std::system_error &) {
+            teil_lesen(stuecke[i], teile[i]); // no thread to be had: here, then
+        }
+    }
+    if (!stuecke.empty())
+        teil_lesen(stuecke[0], teile[0]);
+    for (std::thread &h : helfer)
+        h.join();
+
+    QStringList generisch;
+    for (Teil &teil : teile) {
+        t->domains.unite(teil.domains);
+        t->regeln.uebernehmen(std::move(teil.regeln));
+        t->ausnahmen.uebernehmen(std::move(teil.ausnahmen));
+        generisch += teil.generisch;
+        if (t->kosmetik.isEmpty()) {
+            t->kosmetik = std::move(teil.kosmetik);
+        } else {
+            for (auto it = teil.kosmetik.cbegin(); it != teil.kosmetik.cend(); ++it)
+                t->kosmetik[it.key()] += it.value();
         }
     }
 

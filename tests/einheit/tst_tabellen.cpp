@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#include "filter/klassifizierer.h"
+#include "filter/lesen.h"
+#include "filter/tabellen.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+// Lists large enough to be classified in parts, in which the same domains
+// come back all over both files: rules and exceptions under shared domains,
+// site selectors for shared sites, generic selectors repeated across the cut,
+// CRLF line ends and a byte-order mark at the start of the second file.
+QByteArray liste(int nummer, int zeilen)
+{
+    QByteArray b = nummer == 2 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    for (int i = 0; i < zeilen; ++i) {
+        const QByteArray n = QByteArray::number(nummer) + '_' + QByteArray::number(i);
+        const QByteArray geteilt = QByteArray::number(i % 97);
+        switch (i % 7) {
+        case 0: b += "||d" + geteilt + ".example.net/p" + n + "^$third-party\n"; break;
+        case 1: b += "||Eigen" + n + ".example.org^\r\n"; break;
+        case 2: b += "@@||d" + geteilt + ".example.net/ok" + n + "$script,domain=a.de|~b.a.de\n"; break;
+        case 3: b += "site" + geteilt + ".de,shop" + geteilt + ".de##.w" + n + "\n"; break;
+        case 4: b += "##.g" + QByteArray::number(i % 500) + "\n"; break;
+        case 5: b += "0.0.0.0 host" + n + ".example.com\n"; break;
+        default: b += "! Kommentar " + n + "\n"; break;
+        }
+    }
+    return b;
+}
+
+QString regel_text(const Regel &r)
+{
+    return r.muster.value_or(QStringLiteral("-")) + QLatin1Char('|') + QString::number(r.typen ? r.typen->bits : -1) +
+           QLatin1Char('|') + QString::number(r.nicht_typen.bits) + QLatin1Char('|') +
+           QString::number(r.dritt ? int(*r.dritt) : -1) + QLatin1Char('|') + QStringList(r.incl.values()).join(',') +
+           QLatin1Char('|') + QStringList(r.excl.values()).join(',');
+}
+
+// Every list of the table, domain by domain, in reading order.
+QStringList bild(const RegelTabelle &t)
+{
+    QStringList b;
+    for (auto it = t.cbegin(); it != t.cend(); ++it)
+        for (const Regel &r : it.value())
+            b << it.key() + QLatin1Char(' ') + regel_text(r);
+    // Domains in any order, each domain's rules in their order.
+    std::stable_sort(b.begin(), b.end(), [](const QString &x, const QString &y) {
+        return x.section(QLatin1Char(' '), 0, 0) < y.section(QLatin1Char(' '), 0, 0);
+    });
+    return b;
+}
+
+} // namespace
+
+class TstTabellen : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private slots:
+    void teile_gleich_zeile_fuer_zeile()
+    {
+        const QString eins = dir.filePath(QStringLiteral("eins.txt"));
+        const QString zwei = dir.filePath(QStringLiteral("zwei.txt"));
+        for (const auto &[pfad, nummer] : {std::pair{eins, 1}, std::pair{zwei, 2}}) {
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(liste(nummer, 12000));
+        }
+        QVERIFY(QFileInfo(eins).size() + QFileInfo(zwei).size() > (1 << 19));
+
+        // What the classifier gives line by line, in file order.
+        QSet<QString> d = anfangs_tabellen()->domains;
+        RegelTabelle r, a;
+        QStringList g;
+        KosmetikTabelle k;
+        for (const QString &pfad : {eins, zwei}) {
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            zeilen_durchgehen(utf8_ohne_fehler(f.readAll()),
+                              [&](QStringView z) { _verarbeite(z, d, r, a, g, k); });
+        }
+
+        const std::shared_ptr<const Tabellen> t = tabellen_bauen({eins, zwei});
+        QCOMPARE(t->domains, d);
+        QCOMPARE(t->regeln.regel_anzahl(), r.regel_anzahl());
+        QCOMPARE(bild(t->regeln), bild(r));
+        QCOMPARE(bild(t->ausnahmen), bild(a));
+        QCOMPARE(t->kosmetik, k);
+        QStringList einmal;
+        for (const QString &s : std::as_const(g))
+            if (!einmal.contains(s))
+                einmal << s;
+        QCOMPARE(t->generisch_css, einmal.join(QStringLiteral("{display:none!important}")) +
+                                       QStringLiteral("{display:none!important}"));
+        qsizetype selektoren = einmal.size();
+        for (const QStringList &l : std::as_const(k))
+            selektoren += l.size();
+        QCOMPARE(t->info, QString::number(d.size()) + QStringLiteral(" Domains, ") +
+                              QString::number(r.regel_anzahl()) + QStringLiteral(" Netzwerkregeln, ") +
+                              QString::number(selektoren) + QStringLiteral(" Kosmetikregeln"));
+        // The shared domains really have rules from both files, in file order.
+        const RegelListe d5 = t->regeln.value(u"d5.example.net");
+        QVERIFY(d5.size() > 20);
+        QVERIFY(d5.first().muster->contains(QStringLiteral("p1_")));
+        QVERIFY(d5[d5.size() - 1].muster->contains(QStringLiteral("p2_")));
+    }
+
+    void lesen_ohne_bekannte_groesse()
+    {
+        // A pipe has no size: the buffer grows while reading.
+        const QString pfad = dir.filePath(QStringLiteral("rohr"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pfad).constData(), 0600), 0);
+        QByteArray erwartet;
+        for (int i = 0; i < 40000; ++i)
+            erwartet += "zeile" + QByteArray::number(i) + ".example\n";
+        std::thread schreiber([&] {
+            QFile f(pfad);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(erwartet);
+        });
+        Dateiinhalt inhalt;
+        QString fehler;
+        const bool gut = datei_lesen(pfad, inhalt, fehler);
+        schreiber.join();
+        QVERIFY2(gut, qPrintable(fehler));
+        QCOMPARE(inhalt.bytes(), QByteArrayView(erwartet));
+
+        QVERIFY(!datei_lesen(dir.path(), inhalt, fehler));
+        QCOMPARE(fehler, QStringLiteral("Is a directory"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTabellen)
+#include "tst_tabellen.moc"
