@@ -8,6 +8,7 @@
 #include "filter/klassifizierer.h"
 #include "filter/lesen.h"
 #include "filter/regel.h"
+#include "filter/regel_tabelle.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/einstellungen.h"
-#include "filter/regel.h"
+#include "filter/regel_tabelle.h"
 
 #include <QString>
 #include <QUrl>

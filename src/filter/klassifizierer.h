@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #pragma once
 
-#include "filter/regel.h"
+#include "filter/regel_tabelle.h"
 
 #include <QHash>
 #include <QSet>

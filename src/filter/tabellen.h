@@ -4,7 +4,7 @@
 
 #include "filter/domain_index.h"
 #include "filter/klassifizierer.h"
-#include "filter/regel.h"
+#include "filter/regel_tabelle.h"
 
 #include <QSet>
 #include <QString>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "filter/regel.h"
+#include "filter/regel_tabelle.h"
 
 #include <QTest>
 

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#include "filter/muster.h"
+
+#include <QList>
+
+#include <algorithm>
+
+namespace {
+
+// The translated pattern keeps every "*" as ".*"; matched as written, a rule
+// like "/*a*a*a*a*b" backtracks exponentially on a long URL. Each gap except
+// the last is therefore matched lazily inside an atomic group: committing to
+// the leftmost place where the next piece fits never loses a match, because
+// pieces have a fixed length (a separator is zero-width only at the very end)
+// and what follows a gap matches from an earlier start whenever it matches
+// from a later one. A trailing "$" is part of the last piece, so the last gap
+// still finds an end-anchored piece. Each gap is thus one linear scan.
+QString ausfuehrbares_muster(const QString &muster)
+{
+    QList<QStringView> stuecke;
+    qsizetype anfang = 0;
+    bool in_klasse = false;
+    for (qsizetype i = 0; i < muster.size(); ++i) {
+        const QChar c = muster[i];
+        if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (in_klasse) {
+            if (c == QLatin1Char(']'))
+                in_klasse = false;
+        } else if (c == QLatin1Char('[')) {
+            in_klasse = true;
+            if (i + 1 < muster.size() && muster[i + 1] == QLatin1Char('^'))
+                ++i;
+        } else if (c == QLatin1Char('.') && i + 1 < muster.size() && muster[i + 1] == QLatin1Char('*')) {
+            stuecke.append(QStringView(muster).sliced(anfang, i - anfang));
+            anfang = i + 2;
+            ++i;
+        }
+    }
+    stuecke.append(QStringView(muster).sliced(anfang));
+    if (stuecke.size() == 1)
+        return muster;
+
+    QString aus = stuecke.first().toString();
+    for (qsizetype i = 1; i < stuecke.size(); ++i)
+        if (!stuecke[i].isEmpty())
+        {
+            aus += QLatin1StringView("(?>.*?");
+            aus += stuecke[i];
+            aus += QLatin1Char(')');
+        }
+    return aus;
+}
+
+} // namespace
+
+KompiliertesMuster::KompiliertesMuster(const QString &muster) : _muster(muster)
+{
+    _direkt = zerlegen(muster);
+}
+
+bool KompiliertesMuster::zerlegen(const QString &m)
+{
+    const auto ascii_wortzeichen = [](char16_t u) {
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+    };
+    _stuecke.append(Stueck{});
+    const qsizetype n = m.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = m[i].unicode();
+        if (c == '(' && QStringView(m).sliced(i).startsWith(TRENNER)) {
+            _zeichen.append(0);
+            i += TRENNER.size();
+        } else if (c == '.' && i + 1 < n && m[i + 1] == QLatin1Char('*')) {
+            _stuecke.append(Stueck{_zeichen.size(), 0, 0});
+            i += 2;
+        } else if (c == '$' && i + 1 == n) {
+            _endanker = true;
+            ++i;
+        } else if (c == '\\' && i + 1 < n) {
+            // Backslash before a letter or digit is a class or a back reference,
+            // "\\0" an octal number: no literal, left to PCRE2.
+            const QChar e = m[i + 1];
+            if (ascii_wortzeichen(e.unicode()))
+                break;
+            _zeichen.append(e.unicode());
+            i += 2;
+            if (e.isHighSurrogate() && i < n && m[i].isLowSurrogate())
+                _zeichen.append(m[i++].unicode());
+        } else if (ascii_wortzeichen(c)) {
+            _zeichen.append(c);
+            ++i;
+        } else {
+            break;
+        }
+        _stuecke.last().laenge = _zeichen.size() - _stuecke.last().anfang;
+    }
+    if (i < n) {
+        _stuecke.clear();
+        _zeichen.clear();
+        _endanker = false;
+        return false;
+    }
+    for (Stueck &s : _stuecke) {
+        const QStringView z = zeichen(s);
+        for (qsizetype j = z.size() - 1; j >= 0 && z[j].unicode() == 0; --j)
+            ++s.trenner_am_ende;
+    }
+    return true;
+}
+
+bool KompiliertesMuster::isValid() const { return _direkt || pcre().isValid(); }
+
+const QRegularExpression &KompiliertesMuster::pcre() const
+{
+    if (!_pcre) {
+        _pcre.emplace(ausfuehrbares_muster(_muster), QRegularExpression::UseUnicodePropertiesOption);
+        if (!_pcre->isValid())
+            qWarning("Filterregel ohne gültiges Muster: %s", qUtf8Printable(_muster));
+    }
+    return *_pcre;
+}
+
+bool KompiliertesMuster::passt(const QString &rest) const
+{
+    if (_direkt) {
+        // ASCII without control characters only: no line ends (which "$" and
+        // "." treat specially) and no character whose class needs Unicode tables.
+        char16_t oder = 0;
+        bool steuerzeichen = false;
+        for (QChar c : rest) {
+            oder |= c.unicode();
+            steuerzeichen |= c.unicode() < 0x20;
+        }
+        if (oder < 0x80 && !steuerzeichen)
+            return direkt_passt(rest);
+    }
+    // Anchored at the first character of the rest: a prefix match, never a search.
+    return pcre()
+        .match(rest, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+        .hasMatch();
+}
+
+bool KompiliertesMuster::direkt_passt(QStringView rest) const
+{
+    const qsizetype n = rest.size();
+    // End of the piece matched at `p`, or -1. A separator takes one character
+    // that is no ASCII letter, digit or one of "_-.%"; at the end of the text
+    // it matches without taking one.
+    const auto stueck_an = [&](const Stueck &s, qsizetype p) -> qsizetype {
+        for (QChar zc : zeichen(s)) {
+            const char16_t z = zc.unicode();
+            if (p == n) {
+                if (z == 0)
+                    continue;
+                return -1;
+            }
+            const char16_t c = rest[p].unicode();
+            if (z == 0) {
+                if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                    c == '-' || c == '.' || c == '%')
+                    return -1;
+            } else if (c != z) {
+                return -1;
+            }
+            ++p;
+        }
+        return p;
+    };
+    // The leftmost place at or after `von` where the piece fits; its end, or -1.
+    // Taking the leftmost place never loses a match: pieces have a fixed length
+    // (shorter only by separators at the very end), so an earlier place ends no
+    // later and leaves the following pieces at least as much room.
+    const auto suchen = [&](const Stueck &s, qsizetype von) -> qsizetype {
+        if (s.laenge == 0)
+            return von;
+        const char16_t erstes = _zeichen[s.anfang];
+        for (qsizetype p = von; p <= n; ++p) {
+            if (erstes != 0) {
+                p = rest.indexOf(QChar(erstes), p);
+                if (p < 0)
+                    return -1;
+            }
+            const qsizetype ende = stueck_an(s, p);
+            if (ende >= 0)
+                return ende;
+        }
+        return -1;
+    };
+
+    qsizetype p = stueck_an(_stuecke.first(), 0);
+    if (p < 0)
+        return false;
+    if (_stuecke.size() == 1)
+        return !_endanker || p == n;
+    for (qsizetype k = 1; k + 1 < _stuecke.size(); ++k) {
+        p = suchen(_stuecke[k], p);
+        if (p < 0)
+            return false;
+    }
+    const Stueck &letztes = _stuecke.last();
+    if (!_endanker)
+        return suchen(letztes, p) >= 0;
+    // Anchored at the end: only the places from which the piece reaches it.
+    const qsizetype laenge = letztes.laenge;
+    for (qsizetype start = std::max(p, n - laenge); start <= std::min(n, n - laenge + letztes.trenner_am_ende);
+         ++start)
+        if (stueck_an(letztes, start) == n)
+            return true;
+    return false;
+}

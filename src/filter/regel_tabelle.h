@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#pragma once
+
+#include "filter/regel.h"
+#include "filter/speicher.h"
+#include "filter/text_hash.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <iterator>
+
+// The rules filed under one domain, in reading order: a view into a
+// RegelTabelle, valid as long as the table.
+class RegelListe
+{
+public:
+    struct Knoten
+    {
+        Regel regel;
+        Knoten *naechster = nullptr;
+    };
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Regel;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Regel *;
+        using reference = const Regel &;
+
+        const_iterator() = default;
+        explicit const_iterator(const Knoten *k) : _k(k) {}
+        const Regel &operator*() const { return _k->regel; }
+        const Regel *operator->() const { return &_k->regel; }
+        const_iterator &operator++()
+        {
+            _k = _k->naechster;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator alt = *this;
+            _k = _k->naechster;
+            return alt;
+        }
+        bool operator==(const const_iterator &o) const { return _k == o._k; }
+        bool operator!=(const const_iterator &o) const { return _k != o._k; }
+
+    private:
+        const Knoten *_k = nullptr;
+    };
+
+    RegelListe() = default;
+    RegelListe(const Knoten *erster, qsizetype anzahl) : _erster(erster), _anzahl(anzahl) {}
+
+    qsizetype size() const { return _anzahl; }
+    bool isEmpty() const { return _anzahl == 0; }
+    const Regel &first() const { return _erster->regel; }
+    const Regel &operator[](qsizetype i) const;
+    const_iterator begin() const { return const_iterator(_erster); }
+    const_iterator end() const { return const_iterator(); }
+
+private:
+    const Knoten *_erster = nullptr;
+    qsizetype _anzahl = 0;
+};
+
+// Domain name (lower case) -> its rules in reading order. Built once by a
+// load and read many times: rules, keys and pattern texts live in the table's
+// own block memory, and the index is open addressing over a fast hash of the
+// key, so a lookup costs one or two cache misses and a load few allocations.
+class RegelTabelle
+{
+    struct Eintrag;
+
+public:
+    RegelTabelle();
+    ~RegelTabelle();
+    RegelTabelle(RegelTabelle &&anderes) noexcept;
+    RegelTabelle &operator=(RegelTabelle &&anderes) noexcept;
+    RegelTabelle(const RegelTabelle &) = delete;
+    RegelTabelle &operator=(const RegelTabelle &) = delete;
+
+    // Files `regel` under `domain` (ASCII, already lower case, as every domain
+    // run of a rule is), after the rules already there.
+    void anhaengen(QStringView domain, Regel &&regel);
+    // A copy of `text` that lives as long as the table (no allocation of its own).
+    QString text_behalten(QStringView text);
+    // Appends every list of `teil` to the list under the same domain here
+    // (after the rules already there), taking over its memory; `teil` is left
+    // empty. Loads that read parts of their lists in parallel join them so.
+    void uebernehmen(RegelTabelle &&teil);
+    // Makes room for `domains` keys without growing the index on the way.
+    void reserve(qsizetype domains);
+
+    // The rules under `domain`; empty when there are none.
+    RegelListe value(QStringView domain) const;
+    RegelListe operator[](QStringView domain) const { return value(domain); }
+    bool isEmpty() const { return _anzahl == 0; }
+    qsizetype size() const { return _anzahl; }
+    qsizetype regel_anzahl() const { return _regeln; }
+    QList<QString> keys() const;
+    // Bytes taken from the system for the table.
+    std::size_t speicher() const;
+
+    class const_iterator
+    {
+    public:
+        const_iterator(const RegelTabelle *t, qsizetype i) : _t(t), _i(i) { weiter(); }
+        QString key() const;
+        RegelListe value() const;
+        RegelListe operator*() const { return value(); }
+        const RegelListe *operator->() const
+        {
+            _liste = value();
+            return &_liste;
+        }
+        const_iterator &operator++()
+        {
+            ++_i;
+            weiter();
+            return *this;
+        }
+        bool operator==(const const_iterator &o) const { return _i == o._i; }
+        bool operator!=(const const_iterator &o) const { return _i != o._i; }
+
+    private:
+        void weiter();
+        const RegelTabelle *_t;
+        qsizetype _i;
+        mutable RegelListe _liste;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, _maske + 1); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+
+private:
+    struct Platz
+    {
+        quint64 hash;
+        Eintrag *eintrag; // null: free
+    };
+    Arena _arena;
+    Platz *_plaetze = nullptr;
+    qsizetype _maske = -1; // slots - 1
+    qsizetype _anzahl = 0;
+    qsizetype _regeln = 0;
+
+    Vorfilter _vorfilter;
+
+    template <typename Text>
+    Eintrag *finden(Text domain, quint64 h) const;
+    void wachsen(qsizetype plaetze);
+    void freigeben() noexcept;
+};
