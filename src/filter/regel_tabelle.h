@@ -87,7 +87,9 @@ public:
     // Files `regel` under `domain` (ASCII, already lower case, as every domain
     // run of a rule is), after the rules already there.
     void anhaengen(QStringView domain, Regel &&regel);
-    // A copy of `text` that lives as long as the table (no allocation of its own).
+    // A copy of `text` that lives as long as the table (no allocation of its
+    // own). Rule texts are such copies: a rule copied out of the table must
+    // not outlive it.
     QString text_behalten(QStringView text);
     // Appends every list of `teil` to the list under the same domain here
     // (after the rules already there), taking over its memory; `teil` is left
