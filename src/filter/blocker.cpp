@@ -23,12 +23,9 @@ struct Blocker::Stand
     std::shared_ptr<const Tabellen> tabellen;
     std::uint64_t vergeben = 0;        // generations handed out
     std::uint64_t veroeffentlicht = 0; // generation of `tabellen`
+    // Counts publications; readers compare it with the set they hold.
+    std::atomic<std::uint64_t> wechsel{0};
 
-    std::shared_ptr<const Tabellen> aktuell()
-    {
-        std::lock_guard<std::mutex> l(sperre);
-        return tabellen;
-    }
     std::uint64_t neue_generation()
     {
         std::lock_guard<std::mutex> l(sperre);
@@ -68,6 +65,30 @@ Blocker::Blocker() : _stand(std::make_shared<Stand>())
 
 Blocker::~Blocker() = default;
 
+const Tabellen &Blocker::_aktuell() const
+{
+    // Lookups run on the UI thread only: the set in hand stays valid until a
+    // load publishes a new one, so the common case is one atomic read, with
+    // no lock and no reference count touched.
+    if (_stand->wechsel.load(std::memory_order_acquire) != _gelesen_wechsel || !_gelesen) {
+        std::shared_ptr<const Tabellen> alt;
+        {
+            std::lock_guard<std::mutex> l(_stand->sperre);
+            alt = std::exchange(_gelesen, _stand->tabellen);
+            _gelesen_wechsel = _stand->wechsel.load(std::memory_order_relaxed);
+        }
+        // Tables of a whole load take milliseconds to free: not on the UI thread.
+        if (alt && alt.use_count() == 1) {
+            try {
+                std::thread([weg = std::move(alt)]() mutable { weg.reset(); }).detach();
+            } catch (const std::system_error &) {
+                // no thread to be had: freed here
+            }
+        }
+    }
+    return *_gelesen;
+}
+
 void Blocker::_lade(const std::shared_ptr<Stand> &stand, std::uint64_t generation, const Json &aktiv)
 {
     QString ordner_fehler;
@@ -84,6 +105,7 @@ void Blocker::_lade(const std::shared_ptr<Stand> &stand, std::uint64_t generatio
         if (generation > stand->veroeffentlicht) {
             stand->veroeffentlicht = generation;
             stand->tabellen.swap(neu);
+            stand->wechsel.fetch_add(1, std::memory_order_release);
         }
     }
     // `neu` now holds the replaced (or unused) set; free it outside the lock.
@@ -108,10 +130,10 @@ void Blocker::laden_im_hintergrund(const Json &aktiv)
 
 bool Blocker::ist_geblockt(const QString &host) const
 {
-    const std::shared_ptr<const Tabellen> t = _stand->aktuell();
+    const Tabellen &t = _aktuell();
     QString kopie;
     const QStringView h = klein_ansicht(host, kopie);
-    return suffixe_ab_zwei_labels(h, [&](QStringView s) { return t->domain_index.enthaelt(s); });
+    return suffixe_ab_zwei_labels(h, [&](QStringView s) { return t.domain_index.enthaelt(s); });
 }
 
 bool Blocker::_treffer(const RegelTabelle &tabelle, const UrlText &url_text, QStringView host, const QString &typ,
@@ -159,28 +181,28 @@ bool Blocker::regel_blockt(const QUrl &url, const QString &host, const QString &
 bool Blocker::_regel_blockt(const UrlText &url, const QString &host, const QString &typ, const QString &erste_partei,
                             bool dritt) const
 {
-    const std::shared_ptr<const Tabellen> t = _stand->aktuell();
-    if (t->regeln.isEmpty())
+    const Tabellen &t = _aktuell();
+    if (t.regeln.isEmpty())
         return false;
     QString kopie;
     const QStringView h = klein_ansicht(host, kopie);
     std::optional<QString> rest;
-    if (!_treffer(t->regeln, url, h, typ, erste_partei, dritt, rest))
+    if (!_treffer(t.regeln, url, h, typ, erste_partei, dritt, rest))
         return false;
-    return !_treffer(t->ausnahmen, url, h, typ, erste_partei, dritt, rest);
+    return !_treffer(t.ausnahmen, url, h, typ, erste_partei, dritt, rest);
 }
 
 QString Blocker::kosmetik_css(const QString &host) const
 {
-    const std::shared_ptr<const Tabellen> t = _stand->aktuell();
-    QString css = t->generisch_css;
-    if (t->kosmetik.isEmpty())
+    const Tabellen &t = _aktuell();
+    QString css = t.generisch_css;
+    if (t.kosmetik.isEmpty())
         return css;
     const QString h = host.toLower();
     qsizetype anfang = 0;
     while (true) {
-        const auto it = t->kosmetik.constFind(QString::fromRawData(h.constData() + anfang, h.size() - anfang));
-        if (it != t->kosmetik.constEnd())
+        const auto it = t.kosmetik.constFind(QString::fromRawData(h.constData() + anfang, h.size() - anfang));
+        if (it != t.kosmetik.constEnd())
             for (const QString &selektor : *it)
                 css += selektor + QLatin1StringView("{display:none!important}");
         const qsizetype punkt = h.indexOf(QLatin1Char('.'), anfang);
@@ -190,6 +212,6 @@ QString Blocker::kosmetik_css(const QString &host) const
     }
 }
 
-bool Blocker::hat_regeln() const { return !_stand->aktuell()->regeln.isEmpty(); }
+bool Blocker::hat_regeln() const { return !_aktuell().regeln.isEmpty(); }
 
-QString Blocker::info() const { return _stand->aktuell()->info; }
+QString Blocker::info() const { return _aktuell().info; }

@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <QUrl>
+
+struct Tabellen;
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,23 +18,27 @@
 class UrlText
 {
 public:
-    explicit UrlText(const QString &text) : _text(text) {}
+    explicit UrlText(const QString &text) : _gegeben(&text) {}
     explicit UrlText(const QUrl &url) : _url(&url) {}
     const QString &text() const
     {
-        if (!_text)
-            _text = _url->toString();
-        return *_text;
+        if (_gegeben)
+            return *_gegeben;
+        if (!_gemacht)
+            _gemacht = _url->toString();
+        return *_gemacht;
     }
 
 private:
+    const QString *_gegeben = nullptr;
     const QUrl *_url = nullptr;
-    mutable std::optional<QString> _text;
+    mutable std::optional<QString> _gemacht;
 };
 
 // The filter engine: published lookup tables, the counter of blocked requests
-// and a one-line summary. Lookups run on the UI thread; loads on background
-// threads publish a complete, immutable set of tables as one unit.
+// and a one-line summary. Loads on background threads publish a complete,
+// immutable set of tables as one unit. Lookups (and `info`) run on the UI
+// thread only: they keep the current set in hand without a lock.
 class Blocker
 {
 public:
@@ -69,6 +75,11 @@ private:
     // The publication slot, shared with every load still running.
     struct Stand;
     std::shared_ptr<Stand> _stand;
+    // The set the lookups work on, and the publication count it belongs to.
+    mutable std::shared_ptr<const Tabellen> _gelesen;
+    mutable std::uint64_t _gelesen_wechsel = 0;
+    // The current set; every lookup takes it once and works on it alone.
+    const Tabellen &_aktuell() const;
 
     // One load with its generation number; runs on whichever thread calls it
     // and touches nothing but `stand`.
