@@ -23,6 +23,30 @@ void pruefe(bool bedingung, const char *was)
     }
 }
 
+// The pattern text with each run of ".*" gaps written as one; `luecken`
+// counts the gaps that remain.
+QString luecken_zusammenlegen(const QString &muster, int &luecken)
+{
+    QString aus;
+    bool nach_luecke = false;
+    for (qsizetype i = 0; i < muster.size(); ++i) {
+        if (muster[i] == QLatin1Char('.') && i + 1 < muster.size() && muster[i + 1] == QLatin1Char('*')) {
+            if (!nach_luecke) {
+                aus += QLatin1StringView(".*");
+                ++luecken;
+            }
+            nach_luecke = true;
+            ++i;
+            continue;
+        }
+        nach_luecke = false;
+        aus += muster[i];
+        if (muster[i] == QLatin1Char('\\') && i + 1 < muster.size())
+            aus += muster[++i];
+    }
+    return aus;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t groesse)
@@ -90,16 +114,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
                     if (rest.size() > 40 || regel.muster->size() > 200)
                         continue;
                     // Same answer as the plain translation (only when the
-                    // pattern test was what decided).
-                    const QRegularExpression schlicht(*regel.muster, QRegularExpression::UseUnicodePropertiesOption);
+                    // pattern test was what decided). Runs of gaps mean one
+                    // gap; with many gaps the plain form backtracks past
+                    // PCRE2's match limit and answers "no match" for a text
+                    // that does match, so such patterns are left out here.
+                    int luecken = 0;
+                    const QString schlicht_text = luecken_zusammenlegen(*regel.muster, luecken);
+                    if (luecken > 6)
+                        continue;
+                    const QRegularExpression schlicht(schlicht_text, QRegularExpression::UseUnicodePropertiesOption);
                     pruefe(schlicht.isValid(), "plain pattern does not compile");
                     const bool erwartet =
                         schlicht.match(rest, 0, QRegularExpression::NormalMatch,
                                        QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
                     // Without type and domain conditions only the pattern decides.
-                    if (regel.incl.isEmpty() && regel.excl.isEmpty() && !regel.typen && regel.nicht_typen.isEmpty())
-                        pruefe(regel.passt(rest, typen[0], regel.dritt.value_or(false), ep) == erwartet,
-                               "safe pattern differs from plain pattern");
+                    if (regel.incl.isEmpty() && regel.excl.isEmpty() && !regel.typen && regel.nicht_typen.isEmpty() &&
+                        regel.passt(rest, typen[0], regel.dritt.value_or(false), ep) != erwartet) {
+                        std::fprintf(stderr, "pattern: %s\nrest: %s\nplain: %d\n", qUtf8Printable(*regel.muster),
+                                     qUtf8Printable(rest), int(erwartet));
+                        pruefe(false, "safe pattern differs from plain pattern");
+                    }
                 }
             }
         }
