@@ -111,6 +111,15 @@ void RegelTabelle::wachsen(qsizetype plaetze)
             _vorfilter.eintragen(_plaetze[i].hash);
 }
 
+void RegelTabelle::squeeze()
+{
+    qsizetype passend = 16;
+    while (passend < _anzahl * 2)
+        passend *= 2;
+    if (_maske >= 0 && passend < _maske + 1)
+        wachsen(passend);
+}
+
 void RegelTabelle::reserve(qsizetype domains)
 {
     qsizetype plaetze = 16;
@@ -190,11 +199,7 @@ void RegelTabelle::uebernehmen(RegelTabelle &&teil)
     }
     _regeln += teil._regeln;
     // Shared domains made the room above too generous: back to the usual size.
-    qsizetype passend = 16;
-    while (passend < _anzahl * 2)
-        passend *= 2;
-    if (passend < _maske + 1)
-        wachsen(passend);
+    squeeze();
     _arena.uebernehmen(std::move(teil._arena));
     // The rules now belong here: `teil` must not destroy them.
     speicher_freigeben(teil._plaetze, std::size_t(teil._maske + 1) * sizeof(Platz));

@@ -97,6 +97,8 @@ public:
     void uebernehmen(RegelTabelle &&teil);
     // Makes room for `domains` keys without growing the index on the way.
     void reserve(qsizetype domains);
+    // Gives back index room that `reserve` made beyond the keys there are.
+    void squeeze();
 
     // The rules under `domain`; empty when there are none.
     RegelListe value(QStringView domain) const;

@@ -59,11 +59,19 @@ struct Stueck
 
 void teil_lesen(const std::vector<Stueck> &stuecke, Teil &t)
 {
+    // Real lists file one rule domain per 35 to 40 bytes: room made at once
+    // spares the index its growing steps (and is given back for lists of
+    // another kind, such as hosts files).
+    qsizetype bytes = 0;
+    for (const Stueck &s : stuecke)
+        bytes += s.bytes.size();
+    t.regeln.reserve(bytes / 40);
     for (const Stueck &s : stuecke)
         byte_zeilen_durchgehen(
             s.bytes,
             [&](QStringView zeile) { _verarbeite(zeile, t.domains, t.regeln, t.ausnahmen, t.generisch, t.kosmetik); },
             s.dateianfang);
+    t.regeln.squeeze();
 }
 
 // Cuts the files, in order, into `anzahl` runs of about equal size; every cut
