@@ -14,24 +14,26 @@ QString basis_domain(const QString &host);
 // differs from the request host's.
 bool ist_drittanbieter(QStringView host_klein, QStringView erste_partei);
 
-// `host` in lower case; shares the text instead of copying it when it already
-// is (host names from the URL class almost always are).
-inline QString klein(const QString &host)
+// Whether `text` needs lower-casing at all (an ASCII capital or anything
+// beyond ASCII). Host names from the URL class and list lines almost never
+// do, and then no lower-cased copy is made.
+inline bool hat_grossbuchstaben(QStringView text)
 {
-    for (QChar c : host)
+    for (QChar c : text)
         if (c.unicode() >= 0x80 || (c.unicode() >= 'A' && c.unicode() <= 'Z'))
-            return host.toLower();
-    return host;
+            return true;
+    return false;
 }
+
+// `host` in lower case, sharing the text when it already is.
+inline QString klein(const QString &host) { return hat_grossbuchstaben(host) ? host.toLower() : host; }
 
 // `host` in lower case as a view: of `host` itself when it already is, else
 // of `kopie`, which then holds the lower-cased text.
 inline QStringView klein_ansicht(const QString &host, QString &kopie)
 {
-    for (QChar c : host)
-        if (c.unicode() >= 0x80 || (c.unicode() >= 'A' && c.unicode() <= 'Z')) {
-            kopie = host.toLower();
-            return kopie;
-        }
-    return host;
+    if (!hat_grossbuchstaben(host))
+        return host;
+    kopie = host.toLower();
+    return kopie;
 }

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "filter/klassifizierer.h"
 
+#include "filter/basis_domain.h"
+
 // This runs for every line of lists with a hundred thousand lines, so it uses
 // prefix and substring tests and hand-written character checks instead of
 // regular expressions.
@@ -152,18 +154,12 @@ void _verarbeite(QStringView zeile, QSet<QString> &d, RegelTabelle &r, RegelTabe
         return;
     }
     // Most lines are ASCII; lower-casing is only needed when something changes.
-    bool hat_gross = false;
-    for (QChar c : zeile)
-        if (c.unicode() >= 0x80 || (c.unicode() >= 'A' && c.unicode() <= 'Z')) {
-            hat_gross = true;
-            break;
-        }
-    if (!hat_gross) {
+    if (!hat_grossbuchstaben(zeile)) {
         if (ist_domain_zeile(zeile))
             d.insert(zeile.toString());
         return;
     }
-    const QString klein = zeile.toString().toLower();
-    if (ist_domain_zeile(klein))
-        d.insert(klein);
+    const QString kleingeschrieben = zeile.toString().toLower();
+    if (ist_domain_zeile(kleingeschrieben))
+        d.insert(kleingeschrieben);
 }

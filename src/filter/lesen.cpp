@@ -201,12 +201,3 @@ bool datei_lesen(const QString &pfad, Dateiinhalt &inhalt, QString &fehler)
     }
     return true;
 }
-
-bool liste_lesen(const QString &pfad, const std::function<void(QStringView)> &zeile, QString &fehler)
-{
-    Dateiinhalt inhalt;
-    const bool gut = datei_lesen(pfad, inhalt, fehler);
-    if (!inhalt.isEmpty())
-        byte_zeilen_durchgehen(inhalt.bytes(), zeile);
-    return gut;
-}

@@ -51,8 +51,3 @@ private:
 // Reads a whole file into `inhalt`. On failure returns false with the
 // system's description in `fehler`; `inhalt` keeps what was read before.
 bool datei_lesen(const QString &pfad, Dateiinhalt &inhalt, QString &fehler);
-
-// Reads a list file and hands every line to `zeile`. On failure returns false
-// with the system's description in `fehler`; the lines read before the failure
-// have been handed on.
-bool liste_lesen(const QString &pfad, const std::function<void(QStringView)> &zeile, QString &fehler);

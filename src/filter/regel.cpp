@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "filter/regel.h"
 
+#include "filter/basis_domain.h"
 #include "filter/regel_tabelle.h"
 
 #include <algorithm>
@@ -15,15 +16,6 @@ int typ_mit_alias(QStringView name)
         if (name == QLatin1StringView(a.kurz.data(), qsizetype(a.kurz.size())))
             return int(std::find(TYPEN.begin(), TYPEN.end(), a.typ) - TYPEN.begin());
     return TypMenge::index(name);
-}
-
-template <typename Text>
-bool hat_grossbuchstaben(Text t)
-{
-    for (QChar c : t)
-        if (c.unicode() >= 0x80 || (c.unicode() >= 'A' && c.unicode() <= 'Z'))
-            return true;
-    return false;
 }
 
 bool ist_domain_zeichen(QChar c)
