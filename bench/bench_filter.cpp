@@ -8,6 +8,7 @@
 //   bench_filter [--decisions FILE] REQUESTS LIST...
 //
 // REQUESTS: one request per line, "url<TAB>type<TAB>first-party url".
+#include "bench_hilfe.h"
 #include "filter/basis_domain.h"
 #include "filter/blocker.h"
 #include "filter/listen.h"
@@ -135,40 +136,26 @@ int main(int argc, char **argv)
     // The lists become the user's own list files, in the given order, in a
     // private home; the catalogue lists are switched off.
     QTemporaryDir heim;
-    qputenv("HOME", QFile::encodeName(heim.path()));
-    QDir().mkpath(BLOCK_ORDNER());
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString ziel = BLOCK_ORDNER() + QStringLiteral("/%1.txt").arg(i, 4, 10, QLatin1Char('0'));
-        if (!QFile::link(QFileInfo(args[i]).absoluteFilePath(), ziel)) {
-            std::fprintf(stderr, "cannot link %s\n", qPrintable(args[i]));
-            return 2;
-        }
-    }
-    Json aus = Json::object();
-    for (const Liste &l : LISTEN)
-        aus[l.key] = false;
+    const std::optional<Json> aus = eigene_listen(heim, args.mid(1));
+    if (!aus)
+        return 2;
 
     Blocker blocker;
     const std::size_t vorher = resident();
     timespec c0{}, c1{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
     const auto t0 = std::chrono::steady_clock::now();
-    blocker.laden(aus);
+    blocker.laden(*aus);
     const auto t1 = std::chrono::steady_clock::now();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
     const double load_cpu_ms = double(c1.tv_sec - c0.tv_sec) * 1e3 + double(c1.tv_nsec - c0.tv_nsec) / 1e6;
     const std::size_t tabellen_bytes = resident() - vorher;
 
-    std::vector<Anfrage> anfragen;
-    QFile f(args[0]);
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(args[0]));
+    const auto zeilen = anfrage_zeilen(args[0]);
+    if (!zeilen)
         return 2;
-    }
-    while (!f.atEnd()) {
-        const QList<QByteArray> teile = f.readLine().trimmed().split('\t');
-        if (teile.isEmpty() || teile[0].isEmpty())
-            continue;
+    std::vector<Anfrage> anfragen;
+    for (const QList<QByteArray> &teile : *zeilen) {
         Anfrage a{QUrl(QString::fromUtf8(teile[0])), typ_name(QString::fromUtf8(teile.value(1))),
                   QUrl(QString::fromUtf8(teile.value(2))), {}, {}, {}};
         a.url_text = a.url.toString();
@@ -198,7 +185,7 @@ int main(int argc, char **argv)
     // when a rule is filed under the host. Measured on freshly loaded tables,
     // so first-use compilation counts here as well.
     Blocker zweiter;
-    zweiter.laden(aus);
+    zweiter.laden(*aus);
     const Messung weg = messen(anfragen, [&](const Anfrage &a) {
         const QString host = a.url.host();
         if (zweiter.ist_geblockt(host))
@@ -228,7 +215,7 @@ int main(int argc, char **argv)
     std::printf("match_p99_ns: %lld\n", engine.quantil(0.99));
     std::printf("match_total_ms: %.2f\n", engine.summe_ms());
     std::printf("peak_rss_kb: %ld\n", ru.ru_maxrss);
-    // Beyond the fixed lines: CPU time of the load (robust on a busy machine),
+    // Beyond the fixed lines: CPU time of the load on all threads,
     // the resident memory the published tables add, and the interceptor's
     // whole path.
     std::printf("load_cpu_ms: %.1f\n", load_cpu_ms);

@@ -10,6 +10,7 @@
 //
 // REQUESTS: one request per line, "url<TAB>type<TAB>first-party url"
 // (bench/run_bench.sh builds bench/daten/anfragen.tsv).
+#include "bench_hilfe.h"
 #include "filter/blocker.h"
 #include "filter/interceptor.h"
 #include "filter/listen.h"
@@ -80,35 +81,20 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir heim;
-    qputenv("HOME", QFile::encodeName(heim.path()));
-    QDir().mkpath(BLOCK_ORDNER());
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString ziel = BLOCK_ORDNER() + QLatin1Char('/') + QString::number(1000 + i) + QStringLiteral(".txt");
-        if (!QFile::link(QFileInfo(args[i]).absoluteFilePath(), ziel)) {
-            std::fprintf(stderr, "cannot link %s\n", qPrintable(args[i]));
-            return 2;
-        }
-    }
-    Json aus = Json::object();
-    for (const Liste &l : LISTEN)
-        aus[l.key] = false;
+    const std::optional<Json> aus = eigene_listen(heim, args.mid(1));
+    if (!aus)
+        return 2;
     Blocker blocker;
-    blocker.laden(aus);
+    blocker.laden(*aus);
     std::printf("lists: %s\n", qPrintable(blocker.info()));
 
-    std::vector<Anfrage> anfragen;
-    QFile f(args[0]);
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(args[0]));
+    const auto zeilen = anfrage_zeilen(args[0]);
+    if (!zeilen)
         return 2;
-    }
-    while (!f.atEnd()) {
-        const QList<QByteArray> teile = f.readLine().trimmed().split('\t');
-        if (teile.isEmpty() || teile[0].isEmpty())
-            continue;
+    std::vector<Anfrage> anfragen;
+    for (const QList<QByteArray> &teile : *zeilen)
         anfragen.push_back({QUrl(QString::fromUtf8(teile[0])), typ_aus_name(teile.value(1)),
                             QUrl(QString::fromUtf8(teile.value(2)))});
-    }
 
     // Every protection on, as at the "Maximal" level.
     const Json daten = STANDARD_EINSTELLUNGEN();
