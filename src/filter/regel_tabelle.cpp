@@ -127,6 +127,9 @@ void RegelTabelle::reserve(qsizetype domains)
         plaetze *= 2;
     if (plaetze > _maske + 1)
         wachsen(plaetze);
+    // A domain of a real list brings a key, an entry and one or two rules
+    // with their pattern texts: some 250 bytes.
+    _arena.erwarten(std::size_t(domains) * 256);
 }
 
 QString RegelTabelle::text_behalten(QStringView text)

@@ -95,7 +95,8 @@ public:
     // (after the rules already there), taking over its memory; `teil` is left
     // empty. Loads that read parts of their lists in parallel join them so.
     void uebernehmen(RegelTabelle &&teil);
-    // Makes room for `domains` keys without growing the index on the way.
+    // Makes room for `domains` keys without growing the index on the way, and
+    // readies block memory for their rules.
     void reserve(qsizetype domains);
     // Gives back index room that `reserve` made beyond the keys there are.
     void squeeze();

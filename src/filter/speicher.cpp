@@ -66,7 +66,8 @@ Arena::~Arena()
 
 Arena::Arena(Arena &&anderes) noexcept
     : _bloecke(std::move(anderes._bloecke)), _frei(std::exchange(anderes._frei, nullptr)),
-      _ende(std::exchange(anderes._ende, nullptr)), _groesse(std::exchange(anderes._groesse, 0))
+      _ende(std::exchange(anderes._ende, nullptr)), _groesse(std::exchange(anderes._groesse, 0)),
+      _erster_block(std::exchange(anderes._erster_block, 0))
 {
     anderes._bloecke.clear();
 }
@@ -80,6 +81,7 @@ Arena &Arena::operator=(Arena &&anderes) noexcept
         _frei = std::exchange(anderes._frei, nullptr);
         _ende = std::exchange(anderes._ende, nullptr);
         _groesse = std::exchange(anderes._groesse, 0);
+        _erster_block = std::exchange(anderes._erster_block, 0);
     }
     return *this;
 }
@@ -96,6 +98,12 @@ void Arena::uebernehmen(Arena &&anderes)
     anderes._groesse = 0;
 }
 
+void Arena::erwarten(std::size_t bytes)
+{
+    if (bytes >= GROSSE_SEITE)
+        _erster_block = GROSSE_SEITE;
+}
+
 void *Arena::nehmen(std::size_t bytes, std::size_t ausrichtung)
 {
     auto frei = reinterpret_cast<std::uintptr_t>(_frei);
@@ -103,7 +111,8 @@ void *Arena::nehmen(std::size_t bytes, std::size_t ausrichtung)
     if (!_frei || start + bytes > reinterpret_cast<std::uintptr_t>(_ende)) {
         // Blocks double up to a limit, so a small table stays small; a record
         // larger than a block gets a block of its own size.
-        std::size_t groesse = _bloecke.empty() ? ERSTER_BLOCK : std::min(_bloecke.back().groesse * 2, GROESSTER_BLOCK);
+        std::size_t groesse = _bloecke.empty() ? std::max(ERSTER_BLOCK, _erster_block)
+                                               : std::min(_bloecke.back().groesse * 2, GROESSTER_BLOCK);
         groesse = std::max(groesse, bytes + ausrichtung);
         if (groesse >= GROSSE_SEITE)
             groesse = (groesse + GROSSE_SEITE - 1) & ~(GROSSE_SEITE - 1);

@@ -32,6 +32,11 @@ public:
     // goes away; `anderes` is left empty.
     void uebernehmen(Arena &&anderes);
 
+    // Announces about `bytes` of records to come. From a huge page's worth on,
+    // blocks are taken at huge-page size right away: the small first blocks
+    // would cost a page fault per 4 KiB.
+    void erwarten(std::size_t bytes);
+
     // Bytes of all blocks taken from the system.
     std::size_t groesse() const { return _groesse; }
 
@@ -45,6 +50,7 @@ private:
     char *_frei = nullptr;
     char *_ende = nullptr;
     std::size_t _groesse = 0;
+    std::size_t _erster_block = 0; // 0: the usual doubling from a small block
 };
 
 // Zeroed memory of `bytes` bytes; from 2 MiB on mapped with huge pages.
