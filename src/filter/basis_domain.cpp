@@ -4,6 +4,9 @@
 
 #include <QStringView>
 
+#include <array>
+#include <string_view>
+
 namespace {
 
 // Position of the last '.' before `bis` (exclusive), or -1.
@@ -26,8 +29,10 @@ QStringView basis(QStringView host)
         return host; // exactly two labels
     if (host.size() - p1 - 1 == 2) {
         const QStringView zweite = host.sliced(p2 + 1, p1 - p2 - 1);
-        for (const char16_t *k : {u"co", u"com", u"org", u"net", u"gov", u"ac", u"edu"})
-            if (zweite == QStringView(k))
+        static constexpr std::array<std::u16string_view, 7> zweite_ebene{u"co",  u"com", u"org", u"net",
+                                                                          u"gov", u"ac",  u"edu"};
+        for (std::u16string_view k : zweite_ebene)
+            if (zweite == QStringView(k.data(), qsizetype(k.size())))
                 return host.sliced(punkt_vor(host, p2) + 1);
     }
     return host.sliced(p2 + 1);

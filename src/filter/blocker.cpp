@@ -6,6 +6,7 @@
 #include "filter/listen.h"
 #include "filter/tabellen.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -43,15 +44,42 @@ std::atomic<void (*)(int, const QStringList &)> lade_haken{nullptr};
 template <typename F>
 bool suffixe_ab_zwei_labels(QStringView host, F &&f)
 {
+    // A plain walk: host names are short, and a general search costs more
+    // than the few characters it skips.
+    const qsizetype n = host.size();
     qsizetype anfang = 0;
     while (true) {
-        const qsizetype punkt = host.indexOf(QLatin1Char('.'), anfang);
-        if (punkt < 0)
+        qsizetype punkt = anfang;
+        while (punkt < n && host[punkt] != QLatin1Char('.'))
+            ++punkt;
+        if (punkt == n)
             return false;
         if (f(host.sliced(anfang)))
             return true;
         anfang = punkt + 1;
     }
+}
+
+// Where `host` first occurs in `url`: nearly always right after the scheme's
+// "://". An earlier occurrence can then only start within the few characters
+// before it, so a handful of comparisons replace a general search.
+qsizetype host_stelle(QStringView url, QStringView host)
+{
+    if (host.isEmpty())
+        return 0;
+    const qsizetype grenze = std::min<qsizetype>(url.size() - 2, 32);
+    for (qsizetype p = 0; p < grenze; ++p) {
+        if (url[p] != QLatin1Char(':') || url[p + 1] != QLatin1Char('/') || url[p + 2] != QLatin1Char('/'))
+            continue;
+        p += 3;
+        if (!url.sliced(p).startsWith(host))
+            break;
+        for (qsizetype q = 0; q < p; ++q)
+            if (url[q] == host[0] && url.sliced(q).startsWith(host))
+                return q;
+        return p;
+    }
+    return url.indexOf(host);
 }
 
 } // namespace
@@ -137,7 +165,7 @@ bool Blocker::ist_geblockt(const QString &host) const
 }
 
 bool Blocker::_treffer(const RegelTabelle &tabelle, const UrlText &url_text, QStringView host, const QString &typ,
-                       const QString &erste_partei, bool dritt, std::optional<QString> &rest)
+                       const QString &erste_partei, bool dritt, std::optional<UrlRest> &rest)
 {
     int typ_index = -2; // found when a rule list is met
     return suffixe_ab_zwei_labels(host, [&](QStringView s) {
@@ -152,12 +180,13 @@ bool Blocker::_treffer(const RegelTabelle &tabelle, const UrlText &url_text, QSt
             // text cannot be found has no rest that a pattern could be tested on:
             // the empty text, which only patternless rules match.
             const QString &url = url_text.text();
-            qsizetype pos = url.indexOf(host);
+            qsizetype pos = host_stelle(url, host);
             if (pos < 0) // the engine lower-cases hosts, a caller may not have
                 pos = url.indexOf(host, 0, Qt::CaseInsensitive);
             // A view into the URL text, which outlives the lookup.
-            rest = pos < 0 ? QString()
-                           : QString::fromRawData(url.constData() + pos + host.size(), url.size() - pos - host.size());
+            rest.emplace(pos < 0 ? QString()
+                                 : QString::fromRawData(url.constData() + pos + host.size(),
+                                                        url.size() - pos - host.size()));
         }
         for (const Regel &r : liste)
             if (r.passt(*rest, typ_index, dritt, erste_partei))
@@ -186,7 +215,7 @@ bool Blocker::_regel_blockt(const UrlText &url, const QString &host, const QStri
         return false;
     QString kopie;
     const QStringView h = klein_ansicht(host, kopie);
-    std::optional<QString> rest;
+    std::optional<UrlRest> rest;
     if (!_treffer(t.regeln, url, h, typ, erste_partei, dritt, rest))
         return false;
     return !_treffer(t.ausnahmen, url, h, typ, erste_partei, dritt, rest);

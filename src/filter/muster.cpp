@@ -123,23 +123,24 @@ const QRegularExpression &KompiliertesMuster::pcre() const
     return *_pcre;
 }
 
-bool KompiliertesMuster::passt(const QString &rest) const
+bool UrlRest::pruefen(QStringView text)
 {
-    if (_direkt) {
-        // ASCII without control characters only: no line ends (which "$" and
-        // "." treat specially) and no character whose class needs Unicode tables.
-        char16_t oder = 0;
-        bool steuerzeichen = false;
-        for (QChar c : rest) {
-            oder |= c.unicode();
-            steuerzeichen |= c.unicode() < 0x20;
-        }
-        if (oder < 0x80 && !steuerzeichen)
-            return direkt_passt(rest);
+    char16_t oder = 0;
+    bool steuerzeichen = false;
+    for (QChar c : text) {
+        oder |= c.unicode();
+        steuerzeichen |= c.unicode() < 0x20;
     }
+    return oder < 0x80 && !steuerzeichen;
+}
+
+bool KompiliertesMuster::passt(const UrlRest &rest) const
+{
+    if (_direkt && rest.einfach())
+        return direkt_passt(rest.text());
     // Anchored at the first character of the rest: a prefix match, never a search.
     return pcre()
-        .match(rest, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+        .match(rest.text(), 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
         .hasMatch();
 }
 

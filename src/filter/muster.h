@@ -16,6 +16,29 @@
 // PCRE2 version counts as a word character (newer ones add combining marks).
 inline constexpr QLatin1StringView TRENNER("(?:[^\\p{L}\\p{N}_\\-.%]|$)");
 
+// The URL rest of one request as the rules under its host see it. Whether
+// the direct scan may read it (ASCII without control characters) is found
+// once, when the first pattern asks, not once per rule.
+class UrlRest
+{
+public:
+    explicit UrlRest(const QString &text) : _text(text) {}
+    const QString &text() const { return _text; }
+    // No line ends (which "$" and "." treat specially) and no character whose
+    // class needs Unicode tables.
+    bool einfach() const
+    {
+        if (_einfach < 0)
+            _einfach = pruefen(_text);
+        return _einfach;
+    }
+
+private:
+    static bool pruefen(QStringView text);
+    QString _text;
+    mutable signed char _einfach = -1;
+};
+
 // A rule pattern in compiled form. Patterns as `abp_zu_regex` writes them
 // (literal text, gaps, separators, an end anchor) are matched by a direct scan
 // of the URL rest; any other pattern text, and URL rests with control
@@ -28,7 +51,8 @@ public:
     // Whether the pattern text is a valid regular expression.
     bool isValid() const;
     // Whether the pattern matches a prefix of `rest`.
-    bool passt(const QString &rest) const;
+    bool passt(const QString &rest) const { return passt(UrlRest(rest)); }
+    bool passt(const UrlRest &rest) const;
 
 private:
     // One run of the pattern between two gaps, as a stretch of `_zeichen`, in

@@ -29,7 +29,8 @@ bool ist_domain_zeichen(QChar c)
 int TypMenge::index(QStringView name)
 {
     for (std::size_t i = 0; i < TYPEN.size(); ++i)
-        if (name == QLatin1StringView(TYPEN[i].data(), qsizetype(TYPEN[i].size())))
+        if (name.size() == qsizetype(TYPEN[i].size()) &&
+            name == QLatin1StringView(TYPEN[i].data(), qsizetype(TYPEN[i].size())))
             return int(i);
     return -1;
 }
@@ -48,7 +49,7 @@ bool Regel::passt(const QString &rest, const QString &typ, bool ist_dritt, const
     return passt(rest, TypMenge::index(typ), ist_dritt, erste_partei);
 }
 
-bool Regel::passt(const QString &rest, int i, bool ist_dritt, const QString &erste_partei) const
+bool Regel::passt(const UrlRest &rest, int i, bool ist_dritt, const QString &erste_partei) const
 {
     if (dritt && *dritt != ist_dritt)
         return false;

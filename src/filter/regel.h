@@ -63,7 +63,11 @@ struct Regel
     bool passt(const QString &rest, const QString &typ, bool dritt, const QString &erste_partei) const;
     // The same with the type given as its position in TYPEN (-1: none), for
     // callers that ask many rules about one request.
-    bool passt(const QString &rest, int typ_index, bool dritt, const QString &erste_partei) const;
+    bool passt(const QString &rest, int typ_index, bool dritt, const QString &erste_partei) const
+    {
+        return passt(UrlRest(rest), typ_index, dritt, erste_partei);
+    }
+    bool passt(const UrlRest &rest, int typ_index, bool dritt, const QString &erste_partei) const;
 };
 
 class RegelTabelle;

@@ -188,12 +188,21 @@ private slots:
         QTest::newRow("nur tld") << "https://x.test/" << "x.test" << "image" << false << false;
         QTest::newRow("host fehlt in url") << "https://anders/ads/x" << "cdn.example.com" << "image" << false << false;
         QTest::newRow("host fehlt, ohne muster") << "https://anders/" << "ganz.test" << "image" << false << true;
+        // The rest follows the host's first occurrence, even when that lies in the scheme.
+        QTest::newRow("host im schema") << "schema.test+x://schema.test/ads/1" << "schema.test" << "image" << false
+                                        << false;
+        QTest::newRow("host nach schema") << "https://schema.test/ads/1" << "schema.test" << "image" << false << true;
+        QTest::newRow("host nach nutzer") << "https://nutzer@schema.test/ads/1" << "schema.test" << "image" << false
+                                          << true;
+        QTest::newRow("host nur im pfad") << "https://anders.test/schema.test/ads" << "schema.test" << "image" << false
+                                          << true;
     }
     void regel_blockt()
     {
         schreibe(eigene("a.txt"), "||example.com/ads\n@@||example.com/ads/ok\n"
                                   "||w.test^$important\n@@||w.test^\n"
-                                  "||t.test/a\n||t.test/b$3p\n||test^\n||ganz.test^\n@@||frei.test^\n");
+                                  "||t.test/a\n||t.test/b$3p\n||test^\n||ganz.test^\n@@||frei.test^\n"
+                                  "||schema.test/ads\n");
         Blocker b;
         b.laden(Json());
         QFETCH(QString, url);
