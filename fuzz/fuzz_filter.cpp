@@ -96,17 +96,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
         reste << rest << rest + QStringLiteral("?a=1") << rest.chopped(qMin<qsizetype>(1, rest.size()));
     }
     const QString typen[] = {QStringLiteral("script"), QStringLiteral("image"), QStringLiteral("other")};
-    const QString erste[] = {QString(), QStringLiteral("news.example.com"), QStringLiteral("a.b.co.uk")};
+    QStringList erste{QString(), QStringLiteral("news.example.com"), QStringLiteral("a.b.co.uk")};
+    // First-party hosts from the input's own domain= entries, so that the
+    // domain sets are met as well as missed.
+    for (const QString &z : std::as_const(zeilen)) {
+        const qsizetype d = z.indexOf(QLatin1String("domain="));
+        if (d >= 0)
+            erste << z.sliced(d + 7).section(QLatin1Char('|'), 0, 0).section(QLatin1Char(','), 0, 0).toLower();
+    }
 
     for (RegelTabelle *tabelle : {&r, &a}) {
         for (auto it = tabelle->cbegin(); it != tabelle->cend(); ++it) {
             pruefe(!it.key().isEmpty() && it.key() == it.key().toLower(), "domain key not lower case");
-            for (const Regel &regel : it.value()) {
+            const RegelListe liste = it.value();
+            for (auto k = liste.begin(); k != liste.end(); ++k) {
+                const Regel &regel = *k;
                 int i = 0;
                 for (const QString &rest : std::as_const(reste)) {
-                    const QString &ep = erste[i % 3];
+                    const QString &ep = erste[i % erste.size()];
                     const bool dritt = ist_drittanbieter(it.key(), ep);
-                    regel.passt(rest, typen[i % 3], dritt, ep);
+                    const bool ergebnis = regel.passt(rest, typen[i % 3], dritt, ep);
+                    // The table's way, with the summary of the domain sets, agrees.
+                    pruefe(regel.passt(UrlRest(rest), TypMenge::index(typen[i % 3]), dritt, ErstePartei(ep),
+                                       k.zeichen()) == ergebnis,
+                           "domain set summary changes the answer");
                     ++i;
                     if (!regel.muster || !regel._re)
                         continue;

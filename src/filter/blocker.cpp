@@ -165,7 +165,7 @@ bool Blocker::ist_geblockt(const QString &host) const
 }
 
 bool Blocker::_treffer(const RegelTabelle &tabelle, const UrlText &url_text, QStringView host, const QString &typ,
-                       const QString &erste_partei, bool dritt, std::optional<UrlRest> &rest)
+                       const ErstePartei &erste_partei, bool dritt, std::optional<UrlRest> &rest)
 {
     int typ_index = -2; // found when a rule list is met
     return suffixe_ab_zwei_labels(host, [&](QStringView s) {
@@ -188,8 +188,8 @@ bool Blocker::_treffer(const RegelTabelle &tabelle, const UrlText &url_text, QSt
                                  : QString::fromRawData(url.constData() + pos + host.size(),
                                                         url.size() - pos - host.size()));
         }
-        for (const Regel &r : liste)
-            if (r.passt(*rest, typ_index, dritt, erste_partei))
+        for (auto it = liste.begin(); it != liste.end(); ++it)
+            if (it->passt(*rest, typ_index, dritt, erste_partei, it.zeichen()))
                 return true;
         return false;
     });
@@ -216,9 +216,10 @@ bool Blocker::_regel_blockt(const UrlText &url, const QString &host, const QStri
     QString kopie;
     const QStringView h = klein_ansicht(host, kopie);
     std::optional<UrlRest> rest;
-    if (!_treffer(t.regeln, url, h, typ, erste_partei, dritt, rest))
+    const ErstePartei erste(erste_partei);
+    if (!_treffer(t.regeln, url, h, typ, erste, dritt, rest))
         return false;
-    return !_treffer(t.ausnahmen, url, h, typ, erste_partei, dritt, rest);
+    return !_treffer(t.ausnahmen, url, h, typ, erste, dritt, rest);
 }
 
 QString Blocker::kosmetik_css(const QString &host) const

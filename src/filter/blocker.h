@@ -86,7 +86,7 @@ private:
     static void _lade(const std::shared_ptr<Stand> &stand, std::uint64_t generation, const Json &aktiv);
     // Lookup in one table; `rest` is cut from `url` at most once per request.
     static bool _treffer(const RegelTabelle &tabelle, const UrlText &url, QStringView host, const QString &typ,
-                         const QString &erste_partei, bool dritt, std::optional<UrlRest> &rest);
+                         const ErstePartei &erste_partei, bool dritt, std::optional<UrlRest> &rest);
     bool _regel_blockt(const UrlText &url, const QString &host, const QString &typ, const QString &erste_partei,
                        bool dritt) const;
 };

@@ -4,6 +4,7 @@
 
 #include "filter/basis_domain.h"
 #include "filter/regel_tabelle.h"
+#include "filter/text_hash.h"
 
 #include <algorithm>
 
@@ -49,7 +50,8 @@ bool Regel::passt(const QString &rest, const QString &typ, bool ist_dritt, const
     return passt(rest, TypMenge::index(typ), ist_dritt, erste_partei);
 }
 
-bool Regel::passt(const UrlRest &rest, int i, bool ist_dritt, const QString &erste_partei) const
+bool Regel::passt(const UrlRest &rest, int i, bool ist_dritt, const ErstePartei &erste_partei,
+                  DomainZeichen zeichen) const
 {
     if (dritt && *dritt != ist_dritt)
         return false;
@@ -57,15 +59,39 @@ bool Regel::passt(const UrlRest &rest, int i, bool ist_dritt, const QString &ers
         return false;
     if (i >= 0 && ((nicht_typen.bits >> i) & 1u))
         return false;
-    if (!incl.isEmpty() && !_domain_in(erste_partei, incl))
+    if (!incl.isEmpty() &&
+        (!(zeichen.incl & erste_partei.zeichen()) || !_domain_in(erste_partei.text(), incl)))
         return false;
-    if (!excl.isEmpty() && _domain_in(erste_partei, excl))
+    if (!excl.isEmpty() && (zeichen.excl & erste_partei.zeichen()) && _domain_in(erste_partei.text(), excl))
         return false;
     if (!muster)
         return true;
     if (!_re)
         _re.reset(new KompiliertesMuster(*muster));
     return _re->passt(rest);
+}
+
+namespace {
+
+quint32 zeichen_bit(QStringView text) { return quint32(1) << (text_hash(text) >> 59); }
+
+// The text after the `n`-th '.' from the end, or all of it.
+QStringView letzte_labels(QStringView text, int n)
+{
+    qsizetype i = text.size();
+    while (i-- > 0)
+        if (text[i] == QLatin1Char('.') && --n == 0)
+            return text.sliced(i + 1);
+    return text;
+}
+
+} // namespace
+
+quint32 domain_zeichen(QStringView name) { return zeichen_bit(letzte_labels(name, 2)); }
+
+quint32 host_zeichen(QStringView host)
+{
+    return zeichen_bit(letzte_labels(host, 1)) | zeichen_bit(letzte_labels(host, 2));
 }
 
 namespace {
@@ -150,6 +176,7 @@ void _netzregel(QStringView zeile, RegelTabelle &ziel)
     const QStringView rest = koerper.sliced(lauf);
 
     Regel regel;
+    DomainZeichen zeichen{0, 0};
     for (QStringView roh : qTokenize(optionen, u',')) {
         QStringView option = roh.trimmed();
         if (option.isEmpty())
@@ -161,10 +188,13 @@ void _netzregel(QStringView zeile, RegelTabelle &ziel)
         }
         if (option.startsWith(QLatin1StringView("domain="))) {
             for (QStringView eintrag : qTokenize(option.sliced(7), u'|')) {
-                if (eintrag.startsWith(QLatin1Char('~')))
+                if (eintrag.startsWith(QLatin1Char('~'))) {
                     regel.excl.insert(ziel.text_behalten(eintrag.sliced(1)));
-                else if (!eintrag.isEmpty())
+                    zeichen.excl |= domain_zeichen(eintrag.sliced(1));
+                } else if (!eintrag.isEmpty()) {
                     regel.incl.insert(ziel.text_behalten(eintrag));
+                    zeichen.incl |= domain_zeichen(eintrag);
+                }
             }
             continue;
         }
@@ -196,9 +226,9 @@ void _netzregel(QStringView zeile, RegelTabelle &ziel)
         regel.muster = ziel.text_behalten(puffer);
     }
     if (hat_grossbuchstaben(domain_roh))
-        ziel.anhaengen(domain_roh.toString().toLower(), std::move(regel));
+        ziel.anhaengen(domain_roh.toString().toLower(), std::move(regel), zeichen);
     else
-        ziel.anhaengen(domain_roh, std::move(regel));
+        ziel.anhaengen(domain_roh, std::move(regel), zeichen);
 }
 
 bool _domain_in(const QString &host, const QSet<QString> &menge)

@@ -45,6 +45,41 @@ struct TypMenge
 };
 
 
+// A 32-bit summary of a set of domain names, so that a request can often tell
+// without asking the set that its first-party host lies in none of them. Each
+// name sets the bit of its last two labels (of itself when it has one label).
+// Every suffix of a host either ends in the host's last two labels or is its
+// last label, so a host neither of whose two bits is set lies in no name of
+// the set. A summary with every bit set says nothing: the set is asked.
+struct DomainZeichen
+{
+    quint32 incl = ~0u;
+    quint32 excl = ~0u;
+};
+// The bit of one name of a set.
+quint32 domain_zeichen(QStringView name);
+// The bits that a name holding `host` or one of its parent domains can have.
+quint32 host_zeichen(QStringView host);
+
+// The first-party host of one request, with its bits found once, when the
+// first rule with a domain set asks.
+class ErstePartei
+{
+public:
+    explicit ErstePartei(const QString &host) : _host(host) {}
+    const QString &text() const { return _host; }
+    quint32 zeichen() const
+    {
+        if (!_zeichen)
+            _zeichen = host_zeichen(_host);
+        return _zeichen;
+    }
+
+private:
+    const QString &_host;
+    mutable quint32 _zeichen = 0; // 0: not yet found (a host has at least one bit)
+};
+
 // One accepted network rule ("||domain/rest$options"). The domain is not kept
 // here: it is the key under which the rule is filed in its table.
 struct Regel
@@ -65,9 +100,13 @@ struct Regel
     // callers that ask many rules about one request.
     bool passt(const QString &rest, int typ_index, bool dritt, const QString &erste_partei) const
     {
-        return passt(UrlRest(rest), typ_index, dritt, erste_partei);
+        return passt(UrlRest(rest), typ_index, dritt, ErstePartei(erste_partei));
     }
-    bool passt(const UrlRest &rest, int typ_index, bool dritt, const QString &erste_partei) const;
+    // The same for the table's lookups: the rest and the first-party host of
+    // the request, and the summary of this rule's domain sets that the table
+    // keeps beside it.
+    bool passt(const UrlRest &rest, int typ_index, bool dritt, const ErstePartei &erste_partei,
+               DomainZeichen zeichen = {}) const;
 };
 
 class RegelTabelle;

@@ -140,7 +140,7 @@ QString RegelTabelle::text_behalten(QStringView text)
     return QString::fromRawData(reinterpret_cast<const QChar *>(p), text.size());
 }
 
-void RegelTabelle::anhaengen(QStringView domain, Regel &&regel)
+void RegelTabelle::anhaengen(QStringView domain, Regel &&regel, DomainZeichen zeichen)
 {
     // Half full at most: short probe runs, and a miss usually ends at once.
     if ((_anzahl + 1) * 2 > _maske + 1)
@@ -161,7 +161,7 @@ void RegelTabelle::anhaengen(QStringView domain, Regel &&regel)
         _vorfilter.eintragen(h);
         ++_anzahl;
     }
-    auto *k = new (_arena.feld<RegelListe::Knoten>(1)) RegelListe::Knoten{std::move(regel), nullptr};
+    auto *k = new (_arena.feld<RegelListe::Knoten>(1)) RegelListe::Knoten{std::move(regel), nullptr, zeichen};
     if (e->letzter)
         e->letzter->naechster = k;
     else

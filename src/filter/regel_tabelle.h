@@ -20,6 +20,7 @@ public:
     {
         Regel regel;
         Knoten *naechster = nullptr;
+        DomainZeichen zeichen; // summary of the rule's domain sets
     };
 
     class const_iterator
@@ -35,6 +36,7 @@ public:
         explicit const_iterator(const Knoten *k) : _k(k) {}
         const Regel &operator*() const { return _k->regel; }
         const Regel *operator->() const { return &_k->regel; }
+        DomainZeichen zeichen() const { return _k->zeichen; }
         const_iterator &operator++()
         {
             _k = _k->naechster;
@@ -86,7 +88,9 @@ public:
 
     // Files `regel` under `domain` (ASCII, already lower case, as every domain
     // run of a rule is), after the rules already there.
-    void anhaengen(QStringView domain, Regel &&regel);
+    // `zeichen` summarises the rule's domain sets (see DomainZeichen); the
+    // default, all bits, always asks the sets.
+    void anhaengen(QStringView domain, Regel &&regel, DomainZeichen zeichen = {});
     // A copy of `text` that lives as long as the table (no allocation of its
     // own). Rule texts are such copies: a rule copied out of the table must
     // not outlive it.

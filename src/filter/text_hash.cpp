@@ -24,7 +24,8 @@ quint64 text_hash(QStringView text)
         n -= 4;
     }
     quint64 w = 0;
-    std::memcpy(&w, p, std::size_t(n) * sizeof(char16_t));
+    if (n > 0) // an empty view may have no data at all
+        std::memcpy(&w, p, std::size_t(n) * sizeof(char16_t));
     h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
     return h ^ (h >> 29);
 }

@@ -234,6 +234,13 @@ private slots:
         QTest::newRow("incl und excl") << "||a.com^$domain=x.de|~b.x.de" << "image" << true << "b.x.de" << false;
         QTest::newRow("excl leer ohne erste partei") << "||a.com^$domain=~" << "image" << false << "" << false;
         QTest::newRow("excl leer mit erster partei") << "||a.com^$domain=~" << "image" << true << "x.de" << true;
+        QTest::newRow("excl leer, host mit punkt am ende") << "||a.com^$domain=~" << "image" << true << "x.de." << false;
+        QTest::newRow("incl nur tld") << "||a.com^$domain=de" << "image" << true << "www.x.de" << true;
+        QTest::newRow("incl zwei stufen") << "||a.com^$domain=co.uk" << "image" << true << "a.b.co.uk" << true;
+        QTest::newRow("incl gleiche tld, andere domain") << "||a.com^$domain=x.de" << "image" << true << "z.de" << false;
+        QTest::newRow("excl nur tld") << "||a.com^$domain=~com" << "image" << true << "b.a.com" << false;
+        QTest::newRow("incl viele") << "||a.com^$domain=a.org|b.net|c.io|x.de|d.fr" << "image" << true << "m.x.de"
+                                    << true;
     }
     void passt_bedingungen()
     {
@@ -245,6 +252,10 @@ private slots:
         const RegelTabelle t = parse(regel);
         QCOMPARE(t.size(), 1);
         QCOMPARE(t.begin()->first().passt(QStringLiteral("/x"), typ, dritt, erste), erwartet);
+        // The table's lookups ask with the summary of the domain sets.
+        const auto it = t.begin()->begin();
+        QCOMPARE(it->passt(UrlRest(QStringLiteral("/x")), TypMenge::index(typ), dritt, ErstePartei(erste), it.zeichen()),
+                 erwartet);
     }
 
     void muster_erst_beim_ersten_test_uebersetzt()
@@ -294,6 +305,29 @@ private slots:
         for (const QString &s : menge.split(QLatin1Char(',')))
             m.insert(s);
         QCOMPARE(_domain_in(host, m), erwartet);
+    }
+
+    // The summary never rules out a host that lies in the set, and rules out
+    // most hosts that lie elsewhere (it is seeded per process, so this counts).
+    void domain_zusammenfassung()
+    {
+        const QStringList eintraege{QStringLiteral("example.com"), QStringLiteral("b.example.org"),
+                                    QStringLiteral("de"), QStringLiteral(""), QStringLiteral("x.co.uk")};
+        const QStringList hosts{QStringLiteral("example.com"),   QStringLiteral("a.example.com"),
+                                QStringLiteral("a.b.example.org"), QStringLiteral("z.de"),
+                                QStringLiteral(""),              QStringLiteral("host.mit.punkt."),
+                                QStringLiteral("w.x.co.uk"),     QStringLiteral("co.uk")};
+        for (const QString &e : eintraege) {
+            const QSet<QString> m{e};
+            for (const QString &h : hosts)
+                if (_domain_in(h, m))
+                    QVERIFY2(::domain_zeichen(e) & host_zeichen(h), qPrintable(e + QLatin1String(" / ") + h));
+        }
+        const quint32 menge = ::domain_zeichen(QStringLiteral("ghostbin.me")) | ::domain_zeichen(QStringLiteral("up-load.io"));
+        int ausgeschlossen = 0;
+        for (int i = 0; i < 100; ++i)
+            ausgeschlossen += !(menge & host_zeichen(QStringLiteral("www.seite%1.test%1").arg(i)));
+        QVERIFY2(ausgeschlossen >= 60, qPrintable(QString::number(ausgeschlossen)));
     }
 
     void tabellen_typen()
