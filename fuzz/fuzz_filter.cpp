@@ -120,6 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
                     pruefe(regel.passt(UrlRest(rest), TypMenge::index(typen[i % 3]), dritt, ErstePartei(ep),
                                        k.zeichen()) == ergebnis,
                            "domain set summary changes the answer");
+                    // A rest that does not begin as the compiled pattern must is refused by it.
+                    k.knoten().anfang_lernen();
+                    pruefe(k.knoten().anfang_passt(rest) || !ergebnis, "rule applies to a rest its pattern cannot begin");
                     ++i;
                     if (!regel.muster || !regel._re)
                         continue;

@@ -188,9 +188,15 @@ bool Blocker::_treffer(const RegelTabelle &tabelle, const UrlText &url_text, QSt
                                  : QString::fromRawData(url.constData() + pos + host.size(),
                                                         url.size() - pos - host.size()));
         }
-        for (auto it = liste.begin(); it != liste.end(); ++it)
-            if (it->passt(*rest, typ_index, dritt, erste_partei, it.zeichen()))
+        for (auto it = liste.begin(); it != liste.end(); ++it) {
+            const RegelListe::Knoten &k = it.knoten();
+            if (!k.anfang_passt(rest->text()))
+                continue; // the pattern test would fail: the rule does not apply
+            const bool ja = k.regel.passt(*rest, typ_index, dritt, erste_partei, k.zeichen);
+            k.anfang_lernen();
+            if (ja)
                 return true;
+        }
         return false;
     });
 }

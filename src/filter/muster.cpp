@@ -111,6 +111,17 @@ bool KompiliertesMuster::zerlegen(const QString &m)
     return true;
 }
 
+QStringView KompiliertesMuster::anfang() const
+{
+    if (!_direkt)
+        return {};
+    const QStringView erstes = zeichen(_stuecke.first());
+    qsizetype n = 0;
+    while (n < erstes.size() && erstes[n].unicode() != 0) // up to the first separator
+        ++n;
+    return erstes.first(n);
+}
+
 bool KompiliertesMuster::isValid() const { return _direkt || pcre().isValid(); }
 
 const QRegularExpression &KompiliertesMuster::pcre() const

@@ -50,6 +50,9 @@ public:
     explicit KompiliertesMuster(const QString &muster);
     // Whether the pattern text is a valid regular expression.
     bool isValid() const;
+    // Literal text that every match begins with (the leading characters of
+    // the direct form; empty when nothing is known).
+    QStringView anfang() const;
     // Whether the pattern matches a prefix of `rest`.
     bool passt(const QString &rest) const { return passt(UrlRest(rest)); }
     bool passt(const UrlRest &rest) const;

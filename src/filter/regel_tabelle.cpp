@@ -4,6 +4,7 @@
 
 #include "filter/text_hash.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -20,6 +21,21 @@ struct RegelTabelle::Eintrag
 
     QLatin1StringView text() const { return QLatin1StringView(key, qsizetype(laenge)); }
 };
+
+void RegelListe::Knoten::anfang_lernen() const
+{
+    if (anfang_laenge >= 0)
+        return;
+    if (!regel.muster) {
+        anfang_laenge = 0;
+        return;
+    }
+    if (!regel._re)
+        return;
+    const QStringView a = regel._re->anfang().first(qMin<qsizetype>(regel._re->anfang().size(), qsizetype(anfang.size())));
+    std::copy(a.utf16(), a.utf16() + a.size(), anfang.begin());
+    anfang_laenge = qint8(a.size());
+}
 
 const Regel &RegelListe::operator[](qsizetype i) const
 {

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <iterator>
 
 // The rules filed under one domain, in reading order: a view into a
@@ -21,6 +22,20 @@ public:
         Regel regel;
         Knoten *naechster = nullptr;
         DomainZeichen zeichen; // summary of the rule's domain sets
+
+        // Once the rule's pattern is compiled, the literal text every match
+        // begins with (up to three characters) is noted here, beside the
+        // rule: a URL rest that does not begin so fails the pattern test, and
+        // most rules under a domain are then passed over without touching
+        // their compiled pattern. Written on the UI thread only, like `_re`.
+        bool anfang_passt(QStringView rest) const
+        {
+            return anfang_laenge <= 0 ||
+                   rest.startsWith(QStringView(anfang.data(), qsizetype(anfang_laenge)));
+        }
+        void anfang_lernen() const;
+        mutable std::array<char16_t, 3> anfang{};
+        mutable qint8 anfang_laenge = -1; // -1: pattern not compiled yet; 0: nothing known
     };
 
     class const_iterator
@@ -37,6 +52,7 @@ public:
         const Regel &operator*() const { return _k->regel; }
         const Regel *operator->() const { return &_k->regel; }
         DomainZeichen zeichen() const { return _k->zeichen; }
+        const Knoten &knoten() const { return *_k; }
         const_iterator &operator++()
         {
             _k = _k->naechster;

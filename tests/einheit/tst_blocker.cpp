@@ -213,6 +213,31 @@ private slots:
         QCOMPARE(b.regel_blockt(url, host, typ, QString(), dritt), erwartet);
     }
 
+    // Lookups after the first know more about each rule (its compiled
+    // pattern and how it begins); the answers must not change with it.
+    void wiederholte_abfragen()
+    {
+        schreibe(eigene("a.txt"), "||p.test/abc\n||p.test/a^b\n||p.test/x*y|\n||p.test/\xc3\xa9t\xc3\xa9\n"
+                                  "||p.test^$script\n||q.test/ad\n@@||q.test/ad/ok\n");
+        Blocker b;
+        b.laden(Json());
+        const QList<QPair<QString, bool>> faelle{
+            {QStringLiteral("https://p.test/abc"), true},     {QStringLiteral("https://p.test/abd"), false},
+            {QStringLiteral("https://p.test/a/b"), true},     {QStringLiteral("https://p.test/a"), false},
+            {QStringLiteral("https://p.test/xzzy"), true},    {QStringLiteral("https://p.test/xzzy/"), false},
+            {QStringLiteral("https://p.test/été"), true},     {QStringLiteral("https://p.test/ét"), false},
+            {QStringLiteral("https://p.test/b\u00e9"), false}, {QStringLiteral("https://q.test/ad/x"), true},
+            {QStringLiteral("https://q.test/ad/ok"), false},  {QStringLiteral("https://q.test/a"), false},
+        };
+        for (int runde = 0; runde < 3; ++runde)
+            for (const auto &[url, erwartet] : faelle)
+                QVERIFY2(b.regel_blockt(url, QUrl(url).host(), QStringLiteral("image"), QString(), false) == erwartet,
+                         qPrintable(QStringLiteral("%1 (Runde %2)").arg(url).arg(runde)));
+        // The type rule without a pattern still applies to every rest.
+        QVERIFY(b.regel_blockt(QStringLiteral("https://p.test/zzz"), QStringLiteral("p.test"), QStringLiteral("script"),
+                               QString(), false));
+    }
+
     void kosmetik()
     {
         schreibe(eigene("a.txt"), "com##.c\nexample.com##.e\nshop.example.com##.s\na.shop.example.com##.a\n"
