@@ -4,6 +4,8 @@
 
 #include "filter/basis_domain.h"
 
+#include <array>
+
 // This runs for every line of lists with a hundred thousand lines, so it uses
 // prefix and substring tests and hand-written character checks instead of
 // regular expressions.
@@ -61,17 +63,40 @@ void hosts_zeile(QStringView zeile, QSet<QString> &d)
         d.insert(name);
 }
 
+// The ASCII characters that begin an entry of KOSMETIK_UNTERSTUETZT_NICHT.
+constexpr std::array<bool, 128> UNTERSTUETZT_NICHT_ANFANG = [] {
+    std::array<bool, 128> a{};
+    for (std::string_view m : KOSMETIK_UNTERSTUETZT_NICHT)
+        a[std::size_t(m[0])] = true;
+    return a;
+}();
+
+// Whether a selector may go into a style sheet: no braces, no comment start
+// and none of the unsupported extensions. One walk over the selector, with
+// the extension names compared only where one of them could begin.
+bool selektor_brauchbar(QStringView s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= 128)
+            continue;
+        if (c == '{' || c == '}' || (c == '/' && i + 1 < s.size() && s[i + 1] == QLatin1Char('*')))
+            return false;
+        if (!UNTERSTUETZT_NICHT_ANFANG[c])
+            continue;
+        const QStringView ab = s.sliced(i);
+        for (std::string_view m : KOSMETIK_UNTERSTUETZT_NICHT)
+            if (char16_t(m[0]) == c && ab.startsWith(QLatin1StringView(m.data(), qsizetype(m.size()))))
+                return false;
+    }
+    return true;
+}
+
 void kosmetik_zeile(QStringView zeile, qsizetype doppelraute, QStringList &g, KosmetikTabelle &k)
 {
     const QStringView selektor = zeile.sliced(doppelraute + 2).trimmed();
-    if (selektor.isEmpty() || zeichen_anzahl(selektor) > MAX_SELEKTOR_ZEICHEN)
+    if (selektor.isEmpty() || zeichen_anzahl(selektor) > MAX_SELEKTOR_ZEICHEN || !selektor_brauchbar(selektor))
         return;
-    if (selektor.contains(QLatin1Char('{')) || selektor.contains(QLatin1Char('}')) ||
-        selektor.contains(QLatin1StringView("/*")))
-        return;
-    for (std::string_view m : KOSMETIK_UNTERSTUETZT_NICHT)
-        if (selektor.contains(QLatin1StringView(m.data(), qsizetype(m.size()))))
-            return;
     if (doppelraute == 0) {
         g.append(selektor.toString());
         return;
@@ -121,11 +146,14 @@ void _verarbeite(QStringView zeile, QSet<QString> &d, RegelTabelle &r, RegelTabe
     zeile = zeile.trimmed();
     if (zeile.isEmpty() || zeile[0] == QLatin1Char('!') || zeile[0] == QLatin1Char('['))
         return;
-    if (zeile.startsWith(QLatin1StringView("0.0.0.0")) || zeile.startsWith(QLatin1StringView("127.0.0.1"))) {
+    // Prefix tests look at the first character before calling into the library.
+    const char16_t erstes = zeile[0].unicode();
+    if ((erstes == '0' && zeile.startsWith(QLatin1StringView("0.0.0.0"))) ||
+        (erstes == '1' && zeile.startsWith(QLatin1StringView("127.0.0.1")))) {
         hosts_zeile(zeile, d);
         return;
     }
-    if (zeile[0] == QLatin1Char('#') && !zeile.startsWith(QLatin1StringView("##")))
+    if (erstes == '#' && !zeile.startsWith(QLatin1StringView("##")))
         return;
     // One walk over the '#' signs: a "#@#", "#?#", "#$#" or "#%#" anywhere
     // drops the line, else the first "##" makes it an element-hiding rule.
@@ -145,11 +173,11 @@ void _verarbeite(QStringView zeile, QSet<QString> &d, RegelTabelle &r, RegelTabe
         kosmetik_zeile(zeile, doppelraute, g, k);
         return;
     }
-    if (zeile.startsWith(QLatin1StringView("@@"))) {
+    if (erstes == '@' && zeile.startsWith(QLatin1StringView("@@"))) {
         _netzregel(zeile.sliced(2), a);
         return;
     }
-    if (zeile.startsWith(QLatin1StringView("||"))) {
+    if (erstes == '|' && zeile.startsWith(QLatin1StringView("||"))) {
         _netzregel(zeile, r);
         return;
     }

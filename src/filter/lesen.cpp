@@ -6,11 +6,15 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <utility>
 
 namespace {
@@ -29,6 +33,21 @@ void utf8_ohne_fehler_in(QByteArrayView bytes, QString &ziel)
     char16_t *const o_anfang = o;
     qsizetype i = 0;
     while (i < n) {
+        // Lists are almost all ASCII: sixteen bytes at a time while they are.
+#ifdef __SSE2__
+        while (i + 16 <= n) {
+            const __m128i b16 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            if (_mm_movemask_epi8(b16))
+                break;
+            const __m128i null = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(b16, null));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(b16, null));
+            o += 16;
+            i += 16;
+        }
+#endif
+        if (i == n)
+            break;
         const unsigned char b = p[i];
         if (b < 0x80) {
             *o++ = b;
@@ -113,11 +132,20 @@ void byte_zeilen_durchgehen(QByteArrayView bytes, const std::function<void(QStri
     QString puffer;
     const char *d = bytes.data();
     const qsizetype n = bytes.size();
+    // The next LF and the next CR, each found by memchr and looked for again
+    // only once passed: two quick scans over the text instead of a test per byte.
+    const auto naechstes = [&](char c, qsizetype ab) {
+        const void *t = ab < n ? std::memchr(d + ab, c, std::size_t(n - ab)) : nullptr;
+        return t ? static_cast<const char *>(t) - d : n;
+    };
+    qsizetype lf = -1, cr = -1;
     qsizetype anfang = 0;
     while (anfang < n) {
-        qsizetype i = anfang;
-        while (i < n && d[i] != '\n' && d[i] != '\r')
-            ++i;
+        if (lf < anfang)
+            lf = naechstes('\n', anfang);
+        if (cr < anfang)
+            cr = naechstes('\r', anfang);
+        qsizetype i = std::min(lf, cr);
         utf8_ohne_fehler_in(bytes.sliced(anfang, i - anfang), puffer);
         if (i < n || !puffer.isEmpty())
             zeile(puffer);

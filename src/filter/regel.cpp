@@ -155,7 +155,9 @@ void _netzregel(QStringView zeile, RegelTabelle &ziel)
 {
     QStringView koerper = zeile;
     QStringView optionen;
-    const qsizetype dollar = zeile.lastIndexOf(QLatin1Char('$'));
+    qsizetype dollar = zeile.size() - 1;
+    while (dollar >= 0 && zeile[dollar] != QLatin1Char('$'))
+        --dollar;
     if (dollar >= 0) {
         koerper = zeile.first(dollar);
         optionen = zeile.sliced(dollar + 1);
