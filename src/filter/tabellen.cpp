@@ -150,12 +150,44 @@ std::shared_ptr<const Tabellen> tabellen_bauen(const QStringList &dateien)
     for (std::thread &h : helfer)
         h.join();
 
-    QStringList generisch;
+    // The generic style sheet needs only the parts' generic selectors: it is
+    // built on a thread of its own while the tables are joined here.
+    QString generisch_css;
+    qsizetype generisch_anzahl = 0;
+    const auto css_bauen = [&] {
+        // One style rule per distinct generic selector, at its first position.
+        qsizetype laenge = 0, anzahl = 0;
+        for (const Teil &teil : teile)
+            for (const QString &sel : teil.generisch)
+                laenge += sel.size(), ++anzahl;
+        QSet<QStringView> gesehen;
+        gesehen.reserve(anzahl);
+        generisch_css.reserve(laenge + anzahl * VERSTECKEN.size());
+        for (const Teil &teil : teile)
+            for (const QString &sel : teil.generisch) {
+                if (gesehen.contains(sel))
+                    continue;
+                gesehen.insert(sel);
+                generisch_css += sel;
+                generisch_css += VERSTECKEN;
+                ++generisch_anzahl;
+            }
+    };
+    std::jthread css_helfer; // joins however this function is left
+    if (teile.size() > 1) {
+        try {
+            css_helfer = std::jthread(css_bauen);
+        } catch (const std::system_error &) {
+            css_bauen(); // no thread to be had: here, then
+        }
+    } else {
+        css_bauen();
+    }
+
     for (Teil &teil : teile) {
         t->domains.unite(teil.domains);
         t->regeln.uebernehmen(std::move(teil.regeln));
         t->ausnahmen.uebernehmen(std::move(teil.ausnahmen));
-        generisch += teil.generisch;
         if (t->kosmetik.isEmpty()) {
             t->kosmetik = std::move(teil.kosmetik);
         } else {
@@ -163,18 +195,9 @@ std::shared_ptr<const Tabellen> tabellen_bauen(const QStringList &dateien)
                 t->kosmetik[it.key()] += it.value();
         }
     }
-
-    // One style rule per distinct generic selector, at its first position.
-    QSet<QString> gesehen;
-    gesehen.reserve(generisch.size());
-    qsizetype generisch_anzahl = 0;
-    for (const QString &s : std::as_const(generisch)) {
-        if (gesehen.contains(s))
-            continue;
-        gesehen.insert(s);
-        t->generisch_css += s + VERSTECKEN;
-        ++generisch_anzahl;
-    }
+    if (css_helfer.joinable())
+        css_helfer.join();
+    t->generisch_css = std::move(generisch_css);
 
     const qsizetype regel_anzahl = t->regeln.regel_anzahl();
     qsizetype kosmetik_anzahl = generisch_anzahl;
