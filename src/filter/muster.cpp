@@ -55,29 +55,48 @@ QString ausfuehrbares_muster(const QString &muster)
 
 } // namespace
 
-KompiliertesMuster::KompiliertesMuster(const QString &muster) : _muster(muster)
+KompiliertesMuster *KompiliertesMuster::neu(const QString &muster)
 {
-    _direkt = zerlegen(muster);
+    QVarLengthArray<Stueck, 4> stuecke;
+    QVarLengthArray<char16_t, 64> zeichen;
+    bool endanker = false;
+    const bool direkt = zerlegen(muster, stuecke, zeichen, endanker);
+    static_assert(sizeof(KompiliertesMuster) % alignof(Stueck) == 0 && alignof(Stueck) % alignof(char16_t) == 0);
+    const std::size_t groesse = sizeof(KompiliertesMuster) + std::size_t(stuecke.size()) * sizeof(Stueck) +
+                                std::size_t(zeichen.size()) * sizeof(char16_t);
+    void *speicher = ::operator new(groesse);
+    auto *m = new (speicher) KompiliertesMuster(muster);
+    m->_direkt = direkt;
+    m->_endanker = endanker;
+    m->_stueck_anzahl = quint32(stuecke.size());
+    m->_zeichen_anzahl = quint32(zeichen.size());
+    std::copy(stuecke.cbegin(), stuecke.cend(), const_cast<Stueck *>(m->stuecke()));
+    std::copy(zeichen.cbegin(), zeichen.cend(), const_cast<char16_t *>(m->zeichen_feld()));
+    return m;
 }
 
-bool KompiliertesMuster::zerlegen(const QString &m)
+bool KompiliertesMuster::zerlegen(const QString &m, QVarLengthArray<Stueck, 4> &stuecke,
+                                  QVarLengthArray<char16_t, 64> &zeichen, bool &endanker)
 {
     const auto ascii_wortzeichen = [](char16_t u) {
         return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
     };
-    _stuecke.append(Stueck{});
+    // Positions are kept in 32 bits: a longer pattern goes through PCRE2.
+    if (m.size() >= qsizetype(0xFFFFFFFFu))
+        return false;
+    stuecke.append(Stueck{});
     const qsizetype n = m.size();
     qsizetype i = 0;
     while (i < n) {
         const char16_t c = m[i].unicode();
         if (c == '(' && QStringView(m).sliced(i).startsWith(TRENNER)) {
-            _zeichen.append(0);
+            zeichen.append(0);
             i += TRENNER.size();
         } else if (c == '.' && i + 1 < n && m[i + 1] == QLatin1Char('*')) {
-            _stuecke.append(Stueck{_zeichen.size(), 0, 0});
+            stuecke.append(Stueck{quint32(zeichen.size()), 0, 0});
             i += 2;
         } else if (c == '$' && i + 1 == n) {
-            _endanker = true;
+            endanker = true;
             ++i;
         } else if (c == '\\' && i + 1 < n) {
             // Backslash before a letter or digit is a class or a back reference,
@@ -85,29 +104,27 @@ bool KompiliertesMuster::zerlegen(const QString &m)
             const QChar e = m[i + 1];
             if (ascii_wortzeichen(e.unicode()))
                 break;
-            _zeichen.append(e.unicode());
+            zeichen.append(e.unicode());
             i += 2;
             if (e.isHighSurrogate() && i < n && m[i].isLowSurrogate())
-                _zeichen.append(m[i++].unicode());
+                zeichen.append(m[i++].unicode());
         } else if (ascii_wortzeichen(c)) {
-            _zeichen.append(c);
+            zeichen.append(c);
             ++i;
         } else {
             break;
         }
-        _stuecke.last().laenge = _zeichen.size() - _stuecke.last().anfang;
+        stuecke.last().laenge = quint32(zeichen.size()) - stuecke.last().anfang;
     }
     if (i < n) {
-        _stuecke.clear();
-        _zeichen.clear();
-        _endanker = false;
+        stuecke.clear();
+        zeichen.clear();
+        endanker = false;
         return false;
     }
-    for (Stueck &s : _stuecke) {
-        const QStringView z = zeichen(s);
-        for (qsizetype j = z.size() - 1; j >= 0 && z[j].unicode() == 0; --j)
+    for (Stueck &s : stuecke)
+        for (qsizetype j = qsizetype(s.anfang + s.laenge) - 1; j >= qsizetype(s.anfang) && zeichen[j] == 0; --j)
             ++s.trenner_am_ende;
-    }
     return true;
 }
 
@@ -115,7 +132,7 @@ QStringView KompiliertesMuster::anfang() const
 {
     if (!_direkt)
         return {};
-    const QStringView erstes = zeichen(_stuecke.first());
+    const QStringView erstes = zeichen(stuecke()[0]);
     qsizetype n = 0;
     while (n < erstes.size() && erstes[n].unicode() != 0) // up to the first separator
         ++n;
@@ -188,7 +205,7 @@ bool KompiliertesMuster::direkt_passt(QStringView rest) const
     const auto suchen = [&](const Stueck &s, qsizetype von) -> qsizetype {
         if (s.laenge == 0)
             return von;
-        const char16_t erstes = _zeichen[s.anfang];
+        const char16_t erstes = zeichen_feld()[s.anfang];
         for (qsizetype p = von; p <= n; ++p) {
             if (erstes != 0) {
                 p = rest.indexOf(QChar(erstes), p);
@@ -202,22 +219,23 @@ bool KompiliertesMuster::direkt_passt(QStringView rest) const
         return -1;
     };
 
-    qsizetype p = stueck_an(_stuecke.first(), 0);
+    const Stueck *const st = stuecke();
+    qsizetype p = stueck_an(st[0], 0);
     if (p < 0)
         return false;
-    if (_stuecke.size() == 1)
+    if (_stueck_anzahl == 1)
         return !_endanker || p == n;
-    for (qsizetype k = 1; k + 1 < _stuecke.size(); ++k) {
-        p = suchen(_stuecke[k], p);
+    for (quint32 k = 1; k + 1 < _stueck_anzahl; ++k) {
+        p = suchen(st[k], p);
         if (p < 0)
             return false;
     }
-    const Stueck &letztes = _stuecke.last();
+    const Stueck &letztes = st[_stueck_anzahl - 1];
     if (!_endanker)
         return suchen(letztes, p) >= 0;
     // Anchored at the end: only the places from which the piece reaches it.
-    const qsizetype laenge = letztes.laenge;
-    for (qsizetype start = std::max(p, n - laenge); start <= std::min(n, n - laenge + letztes.trenner_am_ende);
+    const qsizetype laenge = qsizetype(letztes.laenge);
+    for (qsizetype start = std::max(p, n - laenge); start <= std::min(n, n - laenge + qsizetype(letztes.trenner_am_ende));
          ++start)
         if (stueck_an(letztes, start) == n)
             return true;

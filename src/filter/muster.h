@@ -47,7 +47,14 @@ private:
 class KompiliertesMuster : public QSharedData
 {
 public:
-    explicit KompiliertesMuster(const QString &muster);
+    // Compiles `muster`. The object and its direct form are one allocation,
+    // laid out so that a scan reads one or two cache lines: every request to
+    // a rule not met before pays for compiling it.
+    static KompiliertesMuster *neu(const QString &muster);
+    static void operator delete(void *p) { ::operator delete(p); }
+    KompiliertesMuster(const KompiliertesMuster &) = delete;
+    KompiliertesMuster &operator=(const KompiliertesMuster &) = delete;
+
     // Whether the pattern text is a valid regular expression.
     bool isValid() const;
     // Literal text that every match begins with (the leading characters of
@@ -58,25 +65,31 @@ public:
     bool passt(const UrlRest &rest) const;
 
 private:
-    // One run of the pattern between two gaps, as a stretch of `_zeichen`, in
-    // which a separator is stored as U+0000 (a literal NUL is never written so
-    // and always goes through PCRE2). Kept inline: compiling a short pattern,
-    // which every request to a new rule pays, takes a single allocation.
+    // One run of the pattern between two gaps, as a stretch of the
+    // characters, in which a separator is stored as U+0000 (a literal NUL is
+    // never written so and always goes through PCRE2).
     struct Stueck
     {
-        qsizetype anfang = 0;
-        qsizetype laenge = 0;
-        qsizetype trenner_am_ende = 0; // separators at the end, which may match the end of the text
+        quint32 anfang = 0;
+        quint32 laenge = 0;
+        quint32 trenner_am_ende = 0; // separators at the end, which may match the end of the text
     };
-    QString _muster;
-    QVarLengthArray<char16_t, 48> _zeichen;
-    QVarLengthArray<Stueck, 3> _stuecke; // empty: no direct form
-    bool _endanker = false;
-    bool _direkt = false;
-    mutable std::optional<QRegularExpression> _pcre;
+    explicit KompiliertesMuster(const QString &muster) : _muster(muster) {}
 
-    bool zerlegen(const QString &muster);
+    bool _direkt = false;
+    bool _endanker = false;
+    quint32 _stueck_anzahl = 0; // 0: no direct form
+    quint32 _zeichen_anzahl = 0;
+    QString _muster;
+    mutable std::optional<QRegularExpression> _pcre;
+    // The same allocation goes on with `_stueck_anzahl` pieces and then
+    // `_zeichen_anzahl` characters.
+
+    static bool zerlegen(const QString &muster, QVarLengthArray<Stueck, 4> &stuecke,
+                         QVarLengthArray<char16_t, 64> &zeichen, bool &endanker);
+    const Stueck *stuecke() const { return reinterpret_cast<const Stueck *>(this + 1); }
+    const char16_t *zeichen_feld() const { return reinterpret_cast<const char16_t *>(stuecke() + _stueck_anzahl); }
+    QStringView zeichen(const Stueck &s) const { return QStringView(zeichen_feld() + s.anfang, qsizetype(s.laenge)); }
     const QRegularExpression &pcre() const;
     bool direkt_passt(QStringView rest) const;
-    QStringView zeichen(const Stueck &s) const { return QStringView(_zeichen.constData() + s.anfang, s.laenge); }
 };

@@ -67,7 +67,7 @@ bool Regel::passt(const UrlRest &rest, int i, bool ist_dritt, const ErstePartei 
     if (!muster)
         return true;
     if (!_re)
-        _re.reset(new KompiliertesMuster(*muster));
+        _re.reset(KompiliertesMuster::neu(*muster));
     return _re->passt(rest);
 }
 
