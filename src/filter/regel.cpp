@@ -29,10 +29,18 @@ bool ist_domain_zeichen(QChar c)
 
 int TypMenge::index(QStringView name)
 {
-    for (std::size_t i = 0; i < TYPEN.size(); ++i)
-        if (name.size() == qsizetype(TYPEN[i].size()) &&
-            name == QLatin1StringView(TYPEN[i].data(), qsizetype(TYPEN[i].size())))
+    // Asked once per request that meets a rule list: compared here rather
+    // than through a library call per name.
+    for (std::size_t i = 0; i < TYPEN.size(); ++i) {
+        const std::string_view t = TYPEN[i];
+        if (name.size() != qsizetype(t.size()))
+            continue;
+        qsizetype j = 0;
+        while (j < name.size() && name[j].unicode() == char16_t(t[std::size_t(j)]))
+            ++j;
+        if (j == name.size())
             return int(i);
+    }
     return -1;
 }
 

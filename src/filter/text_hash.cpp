@@ -9,23 +9,40 @@
 #include <cstring>
 #include <utility>
 
+namespace {
+
+quint64 lesen8(const char16_t *p)
+{
+    quint64 w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+} // namespace
+
 quint64 text_hash(QStringView text)
 {
     static const quint64 saat = QRandomGenerator::system()->generate64();
-    quint64 h = saat ^ (quint64(text.size()) * 0x9E3779B97F4A7C15ull);
     const char16_t *p = text.utf16();
-    qsizetype n = text.size();
-    while (n >= 4) {
-        quint64 w;
-        std::memcpy(&w, p, sizeof w);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    const qsizetype n = text.size();
+    quint64 h = saat ^ (quint64(n) * 0x9E3779B97F4A7C15ull);
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        h = (h ^ lesen8(p + i)) * 0xFF51AFD7ED558CCDull;
         h ^= h >> 32;
-        p += 4;
-        n -= 4;
     }
+    // The rest: the last four units, overlapping those before (the length is
+    // already in the hash), or the few units of a shorter text. No call to
+    // memcpy with a variable length.
     quint64 w = 0;
-    if (n > 0) // an empty view may have no data at all
-        std::memcpy(&w, p, std::size_t(n) * sizeof(char16_t));
+    if (i < n) {
+        if (n >= 4) {
+            w = lesen8(p + n - 4);
+        } else {
+            for (qsizetype j = 0; j < n; ++j)
+                w |= quint64(p[j]) << (16 * j);
+        }
+    }
     h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
     return h ^ (h >> 29);
 }

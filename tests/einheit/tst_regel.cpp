@@ -335,6 +335,10 @@ private slots:
         QCOMPARE(TYPEN.size(), size_t(10));
         for (const TypAlias &a : TYP_ALIAS)
             QVERIFY(std::find(TYPEN.begin(), TYPEN.end(), a.typ) != TYPEN.end());
+        for (std::size_t i = 0; i < TYPEN.size(); ++i)
+            QCOMPARE(TypMenge::index(QString::fromLatin1(TYPEN[i].data(), qsizetype(TYPEN[i].size()))), int(i));
+        for (const char *kein : {"", "Script", "scrip", "scripts", "xhr", "imagé", "other "})
+            QCOMPARE(TypMenge::index(QString::fromUtf8(kein)), -1);
     }
 };
 
