@@ -4,6 +4,10 @@
 
 #include <QList>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 
 namespace {
@@ -153,13 +157,24 @@ const QRegularExpression &KompiliertesMuster::pcre() const
 
 bool UrlRest::pruefen(QStringView text)
 {
-    char16_t oder = 0;
-    bool steuerzeichen = false;
-    for (QChar c : text) {
-        oder |= c.unicode();
-        steuerzeichen |= c.unicode() < 0x20;
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Eight characters per step; compared as signed numbers, characters from
+    // U+8000 on are negative and so fall below the control characters' end.
+    const __m128i ascii_ende = _mm_set1_epi16(0x7F);
+    const __m128i steuer_ende = _mm_set1_epi16(0x20);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi16(v, ascii_ende), _mm_cmplt_epi16(v, steuer_ende))))
+            return false;
     }
-    return oder < 0x80 && !steuerzeichen;
+#endif
+    for (; i < n; ++i)
+        if (p[i] >= 0x80 || p[i] < 0x20)
+            return false;
+    return true;
 }
 
 bool KompiliertesMuster::passt(const UrlRest &rest) const

@@ -51,6 +51,28 @@ private slots:
         QFETCH(bool, dritt);
         QCOMPARE(ist_drittanbieter(host, erste), dritt);
     }
+
+    // Whether a text needs lower-casing, at every position of a long text
+    // (the check runs eight characters at a time) and at the ends of the
+    // character ranges.
+    void grossbuchstaben()
+    {
+        const QString grund = QStringLiteral("ab.cdefghijklm-0123456789.de");
+        QVERIFY(!hat_grossbuchstaben(grund));
+        QVERIFY(!hat_grossbuchstaben(QString()));
+        for (const char16_t c : {u'A', u'Z', u'\u0080', u'\u00e9', u'\u7fff', u'\u8000', u'\uffff'})
+            for (qsizetype i = 0; i < grund.size(); ++i) {
+                QString t = grund;
+                t[i] = QChar(c);
+                QVERIFY2(hat_grossbuchstaben(t), qPrintable(QStringLiteral("%1 an %2").arg(int(c)).arg(i)));
+            }
+        for (const char16_t c : {u'@', u'[', u'\u007f', u'a', u'z', u'_'}) {
+            QString t = grund;
+            t[3] = t[20] = QChar(c);
+            QVERIFY(!hat_grossbuchstaben(t));
+        }
+        QCOMPARE(klein(QStringLiteral("WWW.Example.COM")), QStringLiteral("www.example.com"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstBasisDomain)

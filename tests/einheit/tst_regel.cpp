@@ -330,6 +330,25 @@ private slots:
         QVERIFY2(ausgeschlossen >= 60, qPrintable(QString::number(ausgeschlossen)));
     }
 
+    // Whether the direct scan may read a URL rest: ASCII without control
+    // characters, at every position of a long rest.
+    void rest_einfach()
+    {
+        const QString grund = QStringLiteral("/ads/banner.js?x=1&y=%20~_!");
+        QVERIFY(UrlRest(grund).einfach());
+        QVERIFY(UrlRest(QString()).einfach());
+        for (const char16_t c : {u'\u0000', u'\n', u'\u001f', u'\u0080', u'\u00e9', u'\u8000', u'\uffff'})
+            for (qsizetype i = 0; i < grund.size(); ++i) {
+                QString t = grund;
+                t[i] = QChar(c);
+                QVERIFY2(!UrlRest(t).einfach(), qPrintable(QStringLiteral("%1 an %2").arg(int(c)).arg(i)));
+            }
+        QString t = grund;
+        t[2] = QChar(u' ');
+        t[12] = QChar(u'\u007f');
+        QVERIFY(UrlRest(t).einfach());
+    }
+
     void tabellen_typen()
     {
         QCOMPARE(TYPEN.size(), size_t(10));
