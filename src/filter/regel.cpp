@@ -7,6 +7,7 @@
 #include "filter/text_hash.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -27,21 +28,40 @@ bool ist_domain_zeichen(QChar c)
 
 } // namespace
 
+namespace {
+
+// Every type name differs from the others in its length or its first letter:
+// the pair picks the one candidate, which is then compared in full.
+constexpr std::size_t TYP_LAENGEN = 16;
+constexpr auto TYP_NACH_LAENGE_UND_ANFANG = [] {
+    std::array<std::array<signed char, 26>, TYP_LAENGEN> t{};
+    for (auto &zeile : t)
+        zeile.fill(-1);
+    for (std::size_t i = 0; i < TYPEN.size(); ++i) {
+        signed char &platz = t[TYPEN[i].size()][std::size_t(TYPEN[i][0] - 'a')];
+        if (platz >= 0)
+            throw "two type names share length and first letter";
+        platz = static_cast<signed char>(i);
+    }
+    return t;
+}();
+
+} // namespace
+
 int TypMenge::index(QStringView name)
 {
-    // Asked once per request that meets a rule list: compared here rather
-    // than through a library call per name.
-    for (std::size_t i = 0; i < TYPEN.size(); ++i) {
-        const std::string_view t = TYPEN[i];
-        if (name.size() != qsizetype(t.size()))
-            continue;
-        qsizetype j = 0;
-        while (j < name.size() && name[j].unicode() == char16_t(t[std::size_t(j)]))
-            ++j;
-        if (j == name.size())
-            return int(i);
-    }
-    return -1;
+    // Asked once per request that meets a rule list.
+    if (name.isEmpty() || name.size() >= qsizetype(TYP_LAENGEN) || name[0].unicode() < u'a' ||
+        name[0].unicode() > u'z')
+        return -1;
+    const int i = TYP_NACH_LAENGE_UND_ANFANG[std::size_t(name.size())][std::size_t(name[0].unicode() - u'a')];
+    if (i < 0)
+        return -1;
+    const std::string_view t = TYPEN[std::size_t(i)];
+    for (qsizetype j = 1; j < name.size(); ++j)
+        if (name[j].unicode() != char16_t(t[std::size_t(j)]))
+            return -1;
+    return i;
 }
 
 QSet<QString> TypMenge::namen() const
