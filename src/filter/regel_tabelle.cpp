@@ -90,6 +90,21 @@ void RegelTabelle::freigeben() noexcept
     _regeln = 0;
 }
 
+namespace {
+
+// A key (Latin-1) against a domain of the same length, compared in place:
+// keys are short, and a hit is confirmed so on every lookup.
+template <typename Text>
+bool gleich(Text domain, const char *key)
+{
+    for (qsizetype i = 0; i < domain.size(); ++i)
+        if (domain[i].unicode() != char16_t(static_cast<unsigned char>(key[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
 template <typename Text>
 RegelTabelle::Eintrag *RegelTabelle::finden(Text domain, quint64 h) const
 {
@@ -99,7 +114,7 @@ RegelTabelle::Eintrag *RegelTabelle::finden(Text domain, quint64 h) const
         const Platz &p = _plaetze[i];
         if (!p.eintrag)
             return nullptr;
-        if (p.hash == h && qsizetype(p.eintrag->laenge) == domain.size() && domain == p.eintrag->text())
+        if (p.hash == h && qsizetype(p.eintrag->laenge) == domain.size() && gleich(domain, p.eintrag->key))
             return p.eintrag;
     }
 }
