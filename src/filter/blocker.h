@@ -7,11 +7,11 @@
 
 #include <QString>
 #include <QUrl>
-
-struct Tabellen;
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+struct Tabellen;
 
 // The text of a request URL, given as text or made from the URL the first time
 // it is needed (most requests meet no rule, so most never need it).

@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #pragma once
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>

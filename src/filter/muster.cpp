@@ -64,13 +64,12 @@ KompiliertesMuster *KompiliertesMuster::neu(const QString &muster)
     QVarLengthArray<Stueck, 4> stuecke;
     QVarLengthArray<char16_t, 64> zeichen;
     bool endanker = false;
-    const bool direkt = zerlegen(muster, stuecke, zeichen, endanker);
+    zerlegen(muster, stuecke, zeichen, endanker);
     static_assert(sizeof(KompiliertesMuster) % alignof(Stueck) == 0 && alignof(Stueck) % alignof(char16_t) == 0);
     const std::size_t groesse = sizeof(KompiliertesMuster) + std::size_t(stuecke.size()) * sizeof(Stueck) +
                                 std::size_t(zeichen.size()) * sizeof(char16_t);
     void *speicher = ::operator new(groesse);
     auto *m = new (speicher) KompiliertesMuster(muster);
-    m->_direkt = direkt;
     m->_endanker = endanker;
     m->_stueck_anzahl = quint32(stuecke.size());
     m->_zeichen_anzahl = quint32(zeichen.size());
@@ -79,7 +78,7 @@ KompiliertesMuster *KompiliertesMuster::neu(const QString &muster)
     return m;
 }
 
-bool KompiliertesMuster::zerlegen(const QString &m, QVarLengthArray<Stueck, 4> &stuecke,
+void KompiliertesMuster::zerlegen(const QString &m, QVarLengthArray<Stueck, 4> &stuecke,
                                   QVarLengthArray<char16_t, 64> &zeichen, bool &endanker)
 {
     const auto ascii_wortzeichen = [](char16_t u) {
@@ -87,7 +86,7 @@ bool KompiliertesMuster::zerlegen(const QString &m, QVarLengthArray<Stueck, 4> &
     };
     // Positions are kept in 32 bits: a longer pattern goes through PCRE2.
     if (m.size() >= qsizetype(0xFFFFFFFFu))
-        return false;
+        return;
     stuecke.append(Stueck{});
     const qsizetype n = m.size();
     qsizetype i = 0;
@@ -124,17 +123,16 @@ bool KompiliertesMuster::zerlegen(const QString &m, QVarLengthArray<Stueck, 4> &
         stuecke.clear();
         zeichen.clear();
         endanker = false;
-        return false;
+        return;
     }
     for (Stueck &s : stuecke)
         for (qsizetype j = qsizetype(s.anfang + s.laenge) - 1; j >= qsizetype(s.anfang) && zeichen[j] == 0; --j)
             ++s.trenner_am_ende;
-    return true;
 }
 
 QStringView KompiliertesMuster::anfang() const
 {
-    if (!_direkt)
+    if (!direkt())
         return {};
     const QStringView erstes = zeichen(stuecke()[0]);
     qsizetype n = 0;
@@ -143,7 +141,7 @@ QStringView KompiliertesMuster::anfang() const
     return erstes.first(n);
 }
 
-bool KompiliertesMuster::isValid() const { return _direkt || pcre().isValid(); }
+bool KompiliertesMuster::isValid() const { return direkt() || pcre().isValid(); }
 
 const QRegularExpression &KompiliertesMuster::pcre() const
 {
@@ -179,7 +177,7 @@ bool UrlRest::pruefen(QStringView text)
 
 bool KompiliertesMuster::passt(const UrlRest &rest) const
 {
-    if (_direkt && rest.einfach())
+    if (direkt() && rest.einfach())
         return direkt_passt(rest.text());
     // Anchored at the first character of the rest: a prefix match, never a search.
     return pcre()

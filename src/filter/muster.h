@@ -76,7 +76,6 @@ private:
     };
     explicit KompiliertesMuster(const QString &muster) : _muster(muster) {}
 
-    bool _direkt = false;
     bool _endanker = false;
     quint32 _stueck_anzahl = 0; // 0: no direct form
     quint32 _zeichen_anzahl = 0;
@@ -85,8 +84,10 @@ private:
     // The same allocation goes on with `_stueck_anzahl` pieces and then
     // `_zeichen_anzahl` characters.
 
-    static bool zerlegen(const QString &muster, QVarLengthArray<Stueck, 4> &stuecke,
+    // The direct form of `muster`; all empty when it has none.
+    static void zerlegen(const QString &muster, QVarLengthArray<Stueck, 4> &stuecke,
                          QVarLengthArray<char16_t, 64> &zeichen, bool &endanker);
+    bool direkt() const { return _stueck_anzahl != 0; }
     const Stueck *stuecke() const { return reinterpret_cast<const Stueck *>(this + 1); }
     const char16_t *zeichen_feld() const { return reinterpret_cast<const char16_t *>(stuecke() + _stueck_anzahl); }
     QStringView zeichen(const Stueck &s) const { return QStringView(zeichen_feld() + s.anfang, qsizetype(s.laenge)); }

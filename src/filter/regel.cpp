@@ -26,10 +26,6 @@ bool ist_domain_zeichen(QChar c)
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' || u == '-';
 }
 
-} // namespace
-
-namespace {
-
 // Every type name differs from the others in its length or its first letter:
 // the pair picks the one candidate, which is then compared in full.
 constexpr std::size_t TYP_LAENGEN = 16;

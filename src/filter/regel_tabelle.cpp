@@ -32,9 +32,10 @@ void RegelListe::Knoten::anfang_lernen() const
     }
     if (!regel._re)
         return;
-    const QStringView a = regel._re->anfang().first(qMin<qsizetype>(regel._re->anfang().size(), qsizetype(anfang.size())));
-    std::copy(a.utf16(), a.utf16() + a.size(), anfang.begin());
-    anfang_laenge = qint8(a.size());
+    const QStringView a = regel._re->anfang();
+    const qsizetype n = qMin<qsizetype>(a.size(), qsizetype(anfang.size()));
+    std::copy(a.utf16(), a.utf16() + n, anfang.begin());
+    anfang_laenge = qint8(n);
 }
 
 const Regel &RegelListe::operator[](qsizetype i) const
@@ -142,20 +143,29 @@ void RegelTabelle::wachsen(qsizetype plaetze)
             _vorfilter.eintragen(_plaetze[i].hash);
 }
 
+namespace {
+
+// Index slots for `schluessel` keys: a power of two, half full at most.
+qsizetype plaetze_fuer(qsizetype schluessel)
+{
+    qsizetype plaetze = 16;
+    while (plaetze < schluessel * 2)
+        plaetze *= 2;
+    return plaetze;
+}
+
+} // namespace
+
 void RegelTabelle::squeeze()
 {
-    qsizetype passend = 16;
-    while (passend < _anzahl * 2)
-        passend *= 2;
+    const qsizetype passend = plaetze_fuer(_anzahl);
     if (_maske >= 0 && passend < _maske + 1)
         wachsen(passend);
 }
 
 void RegelTabelle::reserve(qsizetype domains)
 {
-    qsizetype plaetze = 16;
-    while (plaetze < domains * 2)
-        plaetze *= 2;
+    const qsizetype plaetze = plaetze_fuer(domains);
     if (plaetze > _maske + 1)
         wachsen(plaetze);
     // A domain of a real list brings a key, an entry and one or two rules
