@@ -38,6 +38,32 @@ void RegelListe::Knoten::anfang_lernen() const
     anfang_laenge = qint8(n);
 }
 
+namespace {
+
+// Most rules of real lists block a whole domain without any condition
+// ("||ads.example^"). They all look alike, so such a rule that is alone under
+// its domain points to this one shared node instead of a node of its own:
+// four in five rules of EasyList and EasyPrivacy, some 90 bytes each. The
+// node is never linked to a successor; a list that grows past it gets a copy.
+// Its pattern start is known (nothing), so lookups never write to it.
+// Never destroyed: a load still running at exit may meet it.
+const RegelListe::Knoten *pauschal_knoten()
+{
+    static const RegelListe::Knoten *const k = [] {
+        auto *n = new RegelListe::Knoten{Regel{}, nullptr, DomainZeichen{0, 0}};
+        n->anfang_laenge = 0;
+        return n;
+    }();
+    return k;
+}
+
+bool ist_pauschal(const Regel &r)
+{
+    return !r.muster && !r.typen && r.nicht_typen.isEmpty() && !r.dritt && r.incl.isEmpty() && r.excl.isEmpty();
+}
+
+} // namespace
+
 const Regel &RegelListe::operator[](qsizetype i) const
 {
     const Knoten *k = _erster;
@@ -79,7 +105,8 @@ void RegelTabelle::freigeben() noexcept
         if (Eintrag *e = _plaetze[i].eintrag) {
             for (RegelListe::Knoten *k = e->erster; k;) {
                 RegelListe::Knoten *naechster = k->naechster;
-                k->~Knoten();
+                if (k != pauschal_knoten())
+                    k->~Knoten();
                 k = naechster;
             }
         }
@@ -136,8 +163,9 @@ void RegelTabelle::wachsen(qsizetype plaetze)
     speicher_freigeben(_plaetze, std::size_t(_maske + 1) * sizeof(Platz));
     _plaetze = neu;
     _maske = maske;
-    // The filter grows with the index: as many keys as half the slots.
-    _vorfilter.neu(plaetze / 2);
+    // The filter grows with the index: as many keys as half the slots, or as
+    // there are when a finished table's index is fuller.
+    _vorfilter.neu(qMax(plaetze / 2, _anzahl));
     for (qsizetype i = 0; i <= _maske; ++i)
         if (_plaetze[i].eintrag)
             _vorfilter.eintragen(_plaetze[i].hash);
@@ -154,11 +182,23 @@ qsizetype plaetze_fuer(qsizetype schluessel)
     return plaetze;
 }
 
+// The index of a finished table: up to three quarters full. Lookups of
+// absent keys, the common case, are mostly answered by the prefilter, and a
+// present key is still found within a cache line or two; the index of
+// EasyList + EasyPrivacy takes 2 MiB instead of 4.
+qsizetype plaetze_fertig(qsizetype schluessel)
+{
+    qsizetype plaetze = 16;
+    while (plaetze * 3 < schluessel * 4)
+        plaetze *= 2;
+    return plaetze;
+}
+
 } // namespace
 
 void RegelTabelle::squeeze()
 {
-    const qsizetype passend = plaetze_fuer(_anzahl);
+    const qsizetype passend = plaetze_fertig(_anzahl);
     if (_maske >= 0 && passend < _maske + 1)
         wachsen(passend);
 }
@@ -202,14 +242,37 @@ void RegelTabelle::anhaengen(QStringView domain, Regel &&regel, DomainZeichen ze
         _vorfilter.eintragen(h);
         ++_anzahl;
     }
+    ++e->anzahl;
+    ++_regeln;
+    if (!e->letzter && ist_pauschal(regel)) {
+        e->erster = e->letzter = const_cast<RegelListe::Knoten *>(pauschal_knoten());
+        return;
+    }
     auto *k = new (_arena.feld<RegelListe::Knoten>(1)) RegelListe::Knoten{std::move(regel), nullptr, zeichen};
-    if (e->letzter)
-        e->letzter->naechster = k;
+    if (RegelListe::Knoten *letzter = eigener_letzter(e))
+        letzter->naechster = k;
     else
         e->erster = k;
     e->letzter = k;
-    ++e->anzahl;
-    ++_regeln;
+}
+
+RegelListe::Knoten *RegelTabelle::eigener_letzter(Eintrag *e)
+{
+    if (e->letzter != pauschal_knoten())
+        return e->letzter;
+    // The shared node ends this list: it becomes a node of the list's own.
+    auto *kopie = new (_arena.feld<RegelListe::Knoten>(1)) RegelListe::Knoten{Regel{}, nullptr, DomainZeichen{0, 0}};
+    kopie->anfang_laenge = 0;
+    if (e->erster == e->letzter) {
+        e->erster = kopie;
+    } else {
+        RegelListe::Knoten *k = e->erster;
+        while (k->naechster != e->letzter)
+            k = k->naechster;
+        k->naechster = kopie;
+    }
+    e->letzter = kopie;
+    return kopie;
 }
 
 void RegelTabelle::uebernehmen(RegelTabelle &&teil)
@@ -236,7 +299,7 @@ void RegelTabelle::uebernehmen(RegelTabelle &&teil)
             _vorfilter.eintragen(p.hash);
             ++_anzahl;
         } else {
-            e->letzter->naechster = p.eintrag->erster;
+            eigener_letzter(e)->naechster = p.eintrag->erster;
             e->letzter = p.eintrag->letzter;
             e->anzahl += p.eintrag->anzahl;
         }

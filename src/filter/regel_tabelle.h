@@ -179,6 +179,8 @@ private:
 
     template <typename Text>
     Eintrag *finden(Text domain, quint64 h) const;
+    // The last node of `e`'s list, made the list's own when it is the shared one.
+    RegelListe::Knoten *eigener_letzter(Eintrag *e);
     void wachsen(qsizetype plaetze);
     void freigeben() noexcept;
 };

@@ -16,6 +16,7 @@ namespace {
 // Lists large enough to be classified in parts, in which the same domains
 // come back all over both files: rules and exceptions under shared domains,
 // site selectors for shared sites, generic selectors repeated across the cut,
+// rules without any condition under their own and under shared domains,
 // CRLF line ends and a byte-order mark at the start of the second file.
 QByteArray liste(int nummer, int zeilen)
 {
@@ -23,13 +24,16 @@ QByteArray liste(int nummer, int zeilen)
     for (int i = 0; i < zeilen; ++i) {
         const QByteArray n = QByteArray::number(nummer) + '_' + QByteArray::number(i);
         const QByteArray geteilt = QByteArray::number(i % 97);
-        switch (i % 7) {
+        switch (i % 8) {
         case 0: b += "||d" + geteilt + ".example.net/p" + n + "^$third-party\n"; break;
         case 1: b += "||Eigen" + n + ".example.org^\r\n"; break;
         case 2: b += "@@||d" + geteilt + ".example.net/ok" + n + "$script,domain=a.de|~b.a.de\n"; break;
         case 3: b += "site" + geteilt + ".de,shop" + geteilt + ".de##.w" + n + "\n"; break;
         case 4: b += "##.g" + QByteArray::number(i % 500) + "\n"; break;
         case 5: b += "0.0.0.0 host" + n + ".example.com\n"; break;
+        // Rules without any condition, alone under a domain or mixed with
+        // the others above, on both sides of every cut.
+        case 6: b += "||d" + geteilt + ".example.net^\n"; break;
         default: b += "! Kommentar " + n + "\n"; break;
         }
     }
@@ -111,8 +115,13 @@ private slots:
         // The shared domains really have rules from both files, in file order.
         const RegelListe d5 = t->regeln.value(u"d5.example.net");
         QVERIFY(d5.size() > 20);
-        QVERIFY(d5.first().muster->contains(QStringLiteral("p1_")));
-        QVERIFY(d5[d5.size() - 1].muster->contains(QStringLiteral("p2_")));
+        QStringList muster;
+        for (const Regel &regel : d5)
+            if (regel.muster)
+                muster << *regel.muster;
+        QVERIFY(muster.size() < d5.size()); // conditionless rules among them
+        QVERIFY(muster.first().contains(QStringLiteral("p1_")));
+        QVERIFY(muster.last().contains(QStringLiteral("p2_")));
     }
 
     void lesen_ohne_bekannte_groesse()
