@@ -201,6 +201,7 @@ void RegelTabelle::squeeze()
     const qsizetype passend = plaetze_fertig(_anzahl);
     if (_maske >= 0 && passend < _maske + 1)
         wachsen(passend);
+    _arena.rest_freigeben();
 }
 
 void RegelTabelle::reserve(qsizetype domains)

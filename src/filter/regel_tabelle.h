@@ -118,7 +118,8 @@ public:
     // Makes room for `domains` keys without growing the index on the way, and
     // readies block memory for their rules.
     void reserve(qsizetype domains);
-    // Gives back index room that `reserve` made beyond the keys there are.
+    // Gives back index room that `reserve` made beyond the keys there are,
+    // and the unused rest of the current memory block.
     void squeeze();
 
     // The rules under `domain`; empty when there are none.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -90,12 +91,26 @@ void Arena::uebernehmen(Arena &&anderes)
 {
     if (this == &anderes)
         return;
-    // New records keep coming from this arena's current block.
+    // New records keep coming from this arena's current block; the rest of
+    // the other's current block will never be used: its pages go back (a
+    // huge page half used would otherwise stay resident as a whole).
+    anderes.rest_freigeben();
     _bloecke.insert(_bloecke.begin(), anderes._bloecke.begin(), anderes._bloecke.end());
     _groesse += anderes._groesse;
     anderes._bloecke.clear();
     anderes._frei = anderes._ende = nullptr;
     anderes._groesse = 0;
+}
+
+void Arena::rest_freigeben() noexcept
+{
+    const std::size_t seite = std::size_t(::sysconf(_SC_PAGESIZE));
+    const auto anfang = (reinterpret_cast<std::uintptr_t>(_frei) + seite - 1) & ~(seite - 1);
+    const auto ende = reinterpret_cast<std::uintptr_t>(_ende);
+    // Only blocks of our own mappings: smaller ones come from the heap.
+    if (_frei && !_bloecke.empty() && _bloecke.back().groesse >= GROSSE_SEITE && ende > anfang)
+        ::madvise(reinterpret_cast<void *>(anfang), ende - anfang, MADV_DONTNEED);
+    _frei = _ende = nullptr;
 }
 
 void Arena::erwarten(std::size_t bytes)

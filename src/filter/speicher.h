@@ -37,6 +37,10 @@ public:
     // would cost a page fault per 4 KiB.
     void erwarten(std::size_t bytes);
 
+    // Gives the unused pages of the current block back to the system; later
+    // records come from a new block.
+    void rest_freigeben() noexcept;
+
     // Bytes of all blocks taken from the system.
     std::size_t groesse() const { return _groesse; }
 
