@@ -11,15 +11,16 @@
 
 // Domain keys are runs of ASCII letters, digits, dots and hyphens: kept as
 // Latin-1, one byte per character.
+// The key's characters follow the entry in the same piece of memory.
 struct RegelTabelle::Eintrag
 {
-    const char *key;
-    quint32 laenge;
-    quint32 anzahl;
     RegelListe::Knoten *erster;
     RegelListe::Knoten *letzter;
+    quint32 anzahl;
+    quint32 laenge;
 
-    QLatin1StringView text() const { return QLatin1StringView(key, qsizetype(laenge)); }
+    const char *key() const { return reinterpret_cast<const char *>(this + 1); }
+    QLatin1StringView text() const { return QLatin1StringView(key(), qsizetype(laenge)); }
 };
 
 void RegelListe::Knoten::anfang_lernen() const
@@ -142,7 +143,7 @@ RegelTabelle::Eintrag *RegelTabelle::finden(Text domain, quint64 h) const
         const Platz &p = _plaetze[i];
         if (!p.eintrag)
             return nullptr;
-        if (p.hash == h && qsizetype(p.eintrag->laenge) == domain.size() && gleich(domain, p.eintrag->key))
+        if (p.hash == h && qsizetype(p.eintrag->laenge) == domain.size() && gleich(domain, p.eintrag->key()))
             return p.eintrag;
     }
 }
@@ -230,12 +231,13 @@ void RegelTabelle::anhaengen(QStringView domain, Regel &&regel, DomainZeichen ze
     const quint64 h = text_hash(domain);
     Eintrag *e = finden(domain, h);
     if (!e) {
-        char *key = _arena.feld<char>(std::size_t(domain.size()));
+        void *platz = _arena.nehmen(sizeof(Eintrag) + std::size_t(domain.size()), alignof(Eintrag));
+        e = new (platz) Eintrag{nullptr, nullptr, 0, quint32(domain.size())};
+        char *key = reinterpret_cast<char *>(e + 1);
         for (qsizetype i = 0; i < domain.size(); ++i) {
             Q_ASSERT(domain[i].unicode() < 0x80);
             key[i] = char(domain[i].unicode()); // ASCII: see Eintrag
         }
-        e = new (_arena.feld<Eintrag>(1)) Eintrag{key, quint32(domain.size()), 0, nullptr, nullptr};
         qsizetype i = qsizetype(h) & _maske;
         while (_plaetze[i].eintrag)
             i = (i + 1) & _maske;
