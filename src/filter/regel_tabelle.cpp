@@ -5,22 +5,37 @@
 #include "filter/text_hash.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
 
 // Domain keys are runs of ASCII letters, digits, dots and hyphens: kept as
-// Latin-1, one byte per character.
-// The key's characters follow the entry in the same piece of memory.
+// Latin-1, one byte per character, right after their head in the same piece
+// of memory.
+struct RegelTabelle::Kopf
+{
+    quint32 laenge : 31;
+    // 0: the domain's one rule is the shared conditionless one, and the head
+    // stands alone (four in five domains of real lists); 1: the head is part
+    // of an `Eintrag` with a list of rules.
+    quint32 voll : 1;
+
+    const char *key() const { return reinterpret_cast<const char *>(this + 1); }
+    QLatin1StringView text() const { return QLatin1StringView(key(), qsizetype(laenge)); }
+};
+
 struct RegelTabelle::Eintrag
 {
     RegelListe::Knoten *erster;
     RegelListe::Knoten *letzter;
     quint32 anzahl;
-    quint32 laenge;
+    Kopf kopf; // last: the key follows
 
-    const char *key() const { return reinterpret_cast<const char *>(this + 1); }
-    QLatin1StringView text() const { return QLatin1StringView(key(), qsizetype(laenge)); }
+    static Eintrag *von(Kopf *k)
+    {
+        return reinterpret_cast<Eintrag *>(reinterpret_cast<char *>(k) - offsetof(Eintrag, kopf));
+    }
 };
 
 void RegelListe::Knoten::anfang_lernen() const
@@ -103,8 +118,9 @@ void RegelTabelle::freigeben() noexcept
     // The rules hold sets and compiled patterns of their own; the arena only
     // gives back the memory they sit in.
     for (qsizetype i = 0; i <= _maske; ++i) {
-        if (Eintrag *e = _plaetze[i].eintrag) {
-            for (RegelListe::Knoten *k = e->erster; k;) {
+        Kopf *kopf = _plaetze[i].kopf;
+        if (kopf && kopf->voll) {
+            for (RegelListe::Knoten *k = Eintrag::von(kopf)->erster; k;) {
                 RegelListe::Knoten *naechster = k->naechster;
                 if (k != pauschal_knoten())
                     k->~Knoten();
@@ -135,17 +151,39 @@ bool gleich(Text domain, const char *key)
 } // namespace
 
 template <typename Text>
-RegelTabelle::Eintrag *RegelTabelle::finden(Text domain, quint64 h) const
+RegelTabelle::Platz *RegelTabelle::finden(Text domain, quint64 h) const
 {
     if (_maske < 0)
         return nullptr;
     for (qsizetype i = qsizetype(h) & _maske;; i = (i + 1) & _maske) {
-        const Platz &p = _plaetze[i];
-        if (!p.eintrag)
+        Platz &p = _plaetze[i];
+        if (!p.kopf)
             return nullptr;
-        if (p.hash == h && qsizetype(p.eintrag->laenge) == domain.size() && gleich(domain, p.eintrag->key()))
-            return p.eintrag;
+        if (p.hash == h && qsizetype(p.kopf->laenge) == domain.size() && gleich(domain, p.kopf->key()))
+            return &p;
     }
+}
+
+RegelListe RegelTabelle::liste(const Kopf *k)
+{
+    if (!k->voll)
+        return RegelListe(pauschal_knoten(), 1);
+    const Eintrag *e = Eintrag::von(const_cast<Kopf *>(k));
+    return RegelListe(e->erster, qsizetype(e->anzahl));
+}
+
+RegelTabelle::Eintrag *RegelTabelle::voll_machen(Platz &p)
+{
+    if (p.kopf->voll)
+        return Eintrag::von(p.kopf);
+    // A lone conditionless rule gets company: its head becomes a whole entry.
+    const std::size_t laenge = p.kopf->laenge;
+    auto *e = new (_arena.nehmen(sizeof(Eintrag) + laenge, alignof(Eintrag))) Eintrag{
+        const_cast<RegelListe::Knoten *>(pauschal_knoten()), const_cast<RegelListe::Knoten *>(pauschal_knoten()),
+        1, Kopf{quint32(laenge), 1}};
+    std::memcpy(e + 1, p.kopf->key(), laenge);
+    p.kopf = &e->kopf;
+    return e;
 }
 
 void RegelTabelle::wachsen(qsizetype plaetze)
@@ -154,10 +192,10 @@ void RegelTabelle::wachsen(qsizetype plaetze)
     const qsizetype maske = plaetze - 1;
     for (qsizetype i = 0; i <= _maske; ++i) {
         const Platz &p = _plaetze[i];
-        if (!p.eintrag)
+        if (!p.kopf)
             continue;
         qsizetype j = qsizetype(p.hash) & maske;
-        while (neu[j].eintrag)
+        while (neu[j].kopf)
             j = (j + 1) & maske;
         neu[j] = p;
     }
@@ -168,7 +206,7 @@ void RegelTabelle::wachsen(qsizetype plaetze)
     // there are when a finished table's index is fuller.
     _vorfilter.neu(qMax(plaetze / 2, _anzahl));
     for (qsizetype i = 0; i <= _maske; ++i)
-        if (_plaetze[i].eintrag)
+        if (_plaetze[i].kopf)
             _vorfilter.eintragen(_plaetze[i].hash);
 }
 
@@ -229,28 +267,40 @@ void RegelTabelle::anhaengen(QStringView domain, Regel &&regel, DomainZeichen ze
     if ((_anzahl + 1) * 2 > _maske + 1)
         wachsen(qMax<qsizetype>(16, (_maske + 1) * 2));
     const quint64 h = text_hash(domain);
-    Eintrag *e = finden(domain, h);
-    if (!e) {
-        void *platz = _arena.nehmen(sizeof(Eintrag) + std::size_t(domain.size()), alignof(Eintrag));
-        e = new (platz) Eintrag{nullptr, nullptr, 0, quint32(domain.size())};
-        char *key = reinterpret_cast<char *>(e + 1);
+    ++_regeln;
+    Platz *p = finden(domain, h);
+    if (!p) {
+        // A domain met for the first time: a lone head for a conditionless
+        // rule, a whole entry for any other.
+        const bool pauschal = ist_pauschal(regel);
+        const std::size_t laenge = std::size_t(domain.size());
+        Kopf *kopf;
+        char *key;
+        if (pauschal) {
+            kopf = new (_arena.nehmen(sizeof(Kopf) + laenge, alignof(Kopf))) Kopf{quint32(laenge), 0};
+            key = reinterpret_cast<char *>(kopf + 1);
+        } else {
+            auto *e = new (_arena.nehmen(sizeof(Eintrag) + laenge, alignof(Eintrag)))
+                Eintrag{nullptr, nullptr, 0, Kopf{quint32(laenge), 1}};
+            kopf = &e->kopf;
+            key = reinterpret_cast<char *>(e + 1);
+        }
         for (qsizetype i = 0; i < domain.size(); ++i) {
             Q_ASSERT(domain[i].unicode() < 0x80);
-            key[i] = char(domain[i].unicode()); // ASCII: see Eintrag
+            key[i] = char(domain[i].unicode()); // ASCII: see Kopf
         }
         qsizetype i = qsizetype(h) & _maske;
-        while (_plaetze[i].eintrag)
+        while (_plaetze[i].kopf)
             i = (i + 1) & _maske;
-        _plaetze[i] = {h, e};
+        _plaetze[i] = {h, kopf};
+        p = &_plaetze[i];
         _vorfilter.eintragen(h);
         ++_anzahl;
+        if (pauschal)
+            return;
     }
+    Eintrag *e = voll_machen(*p);
     ++e->anzahl;
-    ++_regeln;
-    if (!e->letzter && ist_pauschal(regel)) {
-        e->erster = e->letzter = const_cast<RegelListe::Knoten *>(pauschal_knoten());
-        return;
-    }
     auto *k = new (_arena.feld<RegelListe::Knoten>(1)) RegelListe::Knoten{std::move(regel), nullptr, zeichen};
     if (RegelListe::Knoten *letzter = eigener_letzter(e))
         letzter->naechster = k;
@@ -289,22 +339,26 @@ void RegelTabelle::uebernehmen(RegelTabelle &&teil)
     reserve(_anzahl + teil._anzahl);
     for (qsizetype i = 0; i <= teil._maske; ++i) {
         const Platz &p = teil._plaetze[i];
-        if (!p.eintrag)
+        if (!p.kopf)
             continue;
         // The entries, keys and rules stay where they are: in `teil`'s blocks,
         // which this table takes over below.
-        Eintrag *e = finden(p.eintrag->text(), p.hash);
-        if (!e) {
+        Platz *hier = finden(p.kopf->text(), p.hash);
+        if (!hier) {
             qsizetype j = qsizetype(p.hash) & _maske;
-            while (_plaetze[j].eintrag)
+            while (_plaetze[j].kopf)
                 j = (j + 1) & _maske;
             _plaetze[j] = p;
             _vorfilter.eintragen(p.hash);
             ++_anzahl;
         } else {
-            eigener_letzter(e)->naechster = p.eintrag->erster;
-            e->letzter = p.eintrag->letzter;
-            e->anzahl += p.eintrag->anzahl;
+            Eintrag *e = voll_machen(*hier);
+            const RegelListe dazu = liste(p.kopf);
+            // A list ending in the shared node (or being it) ends so here too.
+            const RegelListe::Knoten *letzter = p.kopf->voll ? Eintrag::von(p.kopf)->letzter : pauschal_knoten();
+            eigener_letzter(e)->naechster = const_cast<RegelListe::Knoten *>(&dazu.begin().knoten());
+            e->letzter = const_cast<RegelListe::Knoten *>(letzter);
+            e->anzahl += quint32(dazu.size());
         }
     }
     _regeln += teil._regeln;
@@ -325,8 +379,8 @@ RegelListe RegelTabelle::value(QStringView domain) const
     const quint64 h = text_hash(domain);
     if (!_vorfilter.vielleicht(h))
         return {};
-    const Eintrag *e = finden(domain, h);
-    return e ? RegelListe(e->erster, qsizetype(e->anzahl)) : RegelListe();
+    const Platz *p = finden(domain, h);
+    return p ? liste(p->kopf) : RegelListe();
 }
 
 QList<QString> RegelTabelle::keys() const
@@ -345,17 +399,16 @@ std::size_t RegelTabelle::speicher() const
 
 void RegelTabelle::const_iterator::weiter()
 {
-    while (_i <= _t->_maske && !_t->_plaetze[_i].eintrag)
+    while (_i <= _t->_maske && !_t->_plaetze[_i].kopf)
         ++_i;
 }
 
 QString RegelTabelle::const_iterator::key() const
 {
-    return QString(_t->_plaetze[_i].eintrag->text());
+    return QString(_t->_plaetze[_i].kopf->text());
 }
 
 RegelListe RegelTabelle::const_iterator::value() const
 {
-    const Eintrag *e = _t->_plaetze[_i].eintrag;
-    return RegelListe(e->erster, qsizetype(e->anzahl));
+    return liste(_t->_plaetze[_i].kopf);
 }

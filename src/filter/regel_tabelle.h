@@ -92,6 +92,7 @@ private:
 // key, so a lookup costs one or two cache misses and a load few allocations.
 class RegelTabelle
 {
+    struct Kopf;
     struct Eintrag;
 
 public:
@@ -168,7 +169,7 @@ private:
     struct Platz
     {
         quint64 hash;
-        Eintrag *eintrag; // null: free
+        Kopf *kopf; // null: free
     };
     Arena _arena;
     Platz *_plaetze = nullptr;
@@ -179,7 +180,10 @@ private:
     Vorfilter _vorfilter;
 
     template <typename Text>
-    Eintrag *finden(Text domain, quint64 h) const;
+    Platz *finden(Text domain, quint64 h) const;
+    static RegelListe liste(const Kopf *k);
+    // The whole entry behind the slot, made one when the slot holds a lone head.
+    Eintrag *voll_machen(Platz &p);
     // The last node of `e`'s list, made the list's own when it is the shared one.
     RegelListe::Knoten *eigener_letzter(Eintrag *e);
     void wachsen(qsizetype plaetze);
