@@ -237,10 +237,7 @@ QString Blocker::kosmetik_css(const QString &host) const
     const QString h = host.toLower();
     qsizetype anfang = 0;
     while (true) {
-        const auto it = t.kosmetik.constFind(QString::fromRawData(h.constData() + anfang, h.size() - anfang));
-        if (it != t.kosmetik.constEnd())
-            for (const QString &selektor : *it)
-                css += selektor + QLatin1StringView("{display:none!important}");
+        css += QString::fromUtf8(t.kosmetik.css(QString::fromRawData(h.constData() + anfang, h.size() - anfang)));
         const qsizetype punkt = h.indexOf(QLatin1Char('.'), anfang);
         if (punkt < 0)
             return css;

@@ -4,6 +4,7 @@
 
 #include "filter/eingebaut.h"
 #include "filter/lesen.h"
+#include "filter/text_hash.h"
 
 #include <QFile>
 
@@ -28,6 +29,54 @@ QSet<QString> eingebaute_domains()
 }
 
 } // namespace
+
+void KosmetikIndex::bauen(const std::vector<const KosmetikTabelle *> &teile)
+{
+    // Each domain's selectors from all parts, in reading order.
+    QHash<QString, QList<const QStringList *>> je_domain;
+    qsizetype bytes = 0;
+    for (const KosmetikTabelle *teil : teile)
+        for (auto it = teil->cbegin(); it != teil->cend(); ++it) {
+            je_domain[it.key()].append(&it.value());
+            for (const QString &sel : it.value())
+                bytes += sel.size() + VERSTECKEN.size();
+        }
+    qsizetype key_laenge = 0;
+    for (auto it = je_domain.cbegin(); it != je_domain.cend(); ++it)
+        key_laenge += it.key().size();
+    _css.clear();
+    _css.reserve(bytes + bytes / 8);
+    _keys.clear();
+    _keys.reserve(key_laenge);
+    _bereiche.clear();
+    _bereiche.reserve(std::size_t(je_domain.size()));
+    _selektoren = 0;
+    for (auto it = je_domain.cbegin(); it != je_domain.cend(); ++it) {
+        const qsizetype anfang = _css.size();
+        for (const QStringList *liste : it.value())
+            for (const QString &sel : *liste) {
+                _css += sel.toUtf8();
+                _css += QByteArrayView(VERSTECKEN.data(), VERSTECKEN.size());
+                ++_selektoren;
+            }
+        _bereiche.push_back({text_hash(it.key()), quint32(_keys.size()), quint32(it.key().size()), quint32(anfang),
+                             quint32(_css.size() - anfang)});
+        _keys += it.key();
+    }
+    _css.squeeze();
+    std::sort(_bereiche.begin(), _bereiche.end(), [](const Bereich &a, const Bereich &b) { return a.hash < b.hash; });
+}
+
+QByteArrayView KosmetikIndex::css(const QString &domain) const
+{
+    const quint64 h = text_hash(domain);
+    auto it = std::lower_bound(_bereiche.begin(), _bereiche.end(), h,
+                               [](const Bereich &b, quint64 wert) { return b.hash < wert; });
+    for (; it != _bereiche.end() && it->hash == h; ++it)
+        if (QStringView(_keys).sliced(it->key_anfang, it->key_laenge) == domain)
+            return QByteArrayView(_css.constData() + it->css_anfang, it->css_laenge);
+    return {};
+}
 
 std::shared_ptr<const Tabellen> anfangs_tabellen()
 {
@@ -150,8 +199,11 @@ std::shared_ptr<const Tabellen> tabellen_bauen(const QStringList &dateien)
     for (std::thread &h : helfer)
         h.join();
 
-    // The generic style sheet needs only the parts' generic selectors: it is
-    // built on a thread of its own while the tables are joined here.
+    // The style sheets need only the parts' selectors: they are built on a
+    // thread of their own while the rule tables are joined here.
+    std::vector<const KosmetikTabelle *> kosmetik_teile;
+    for (const Teil &teil : teile)
+        kosmetik_teile.push_back(&teil.kosmetik);
     QString generisch_css;
     qsizetype generisch_anzahl = 0;
     const auto css_bauen = [&] {
@@ -172,6 +224,7 @@ std::shared_ptr<const Tabellen> tabellen_bauen(const QStringList &dateien)
                 generisch_css += VERSTECKEN;
                 ++generisch_anzahl;
             }
+        t->kosmetik.bauen(kosmetik_teile);
     };
     std::jthread css_helfer; // joins however this function is left
     if (teile.size() > 1) {
@@ -188,21 +241,13 @@ std::shared_ptr<const Tabellen> tabellen_bauen(const QStringList &dateien)
         t->domains.unite(teil.domains);
         t->regeln.uebernehmen(std::move(teil.regeln));
         t->ausnahmen.uebernehmen(std::move(teil.ausnahmen));
-        if (t->kosmetik.isEmpty()) {
-            t->kosmetik = std::move(teil.kosmetik);
-        } else {
-            for (auto it = teil.kosmetik.cbegin(); it != teil.kosmetik.cend(); ++it)
-                t->kosmetik[it.key()] += it.value();
-        }
     }
     if (css_helfer.joinable())
         css_helfer.join();
     t->generisch_css = std::move(generisch_css);
 
     const qsizetype regel_anzahl = t->regeln.regel_anzahl();
-    qsizetype kosmetik_anzahl = generisch_anzahl;
-    for (const QStringList &l : std::as_const(t->kosmetik))
-        kosmetik_anzahl += l.size();
+    const qsizetype kosmetik_anzahl = generisch_anzahl + t->kosmetik.selektoren();
     t->info = QString::number(t->domains.size()) + QStringLiteral(" Domains, ") + QString::number(regel_anzahl) +
               QStringLiteral(" Netzwerkregeln, ") + QString::number(kosmetik_anzahl) +
               QStringLiteral(" Kosmetikregeln");

@@ -6,10 +6,45 @@
 #include "filter/klassifizierer.h"
 #include "filter/regel_tabelle.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
+#include <vector>
+
+// Site-specific element hiding of a finished load: for each domain (lower
+// case) the style rules of its selectors, in reading order, as one UTF-8 text
+// inside one block, found through a sorted array of key hashes. Strings and
+// lists per selector and per domain took three times the memory, most of it
+// small heap pieces that stay scattered after a load.
+class KosmetikIndex
+{
+public:
+    // Takes the parts' tables in reading order.
+    void bauen(const std::vector<const KosmetikTabelle *> &teile);
+    // The style rules for exactly `domain` (lower case); empty when none.
+    QByteArrayView css(const QString &domain) const;
+    bool isEmpty() const { return _bereiche.empty(); }
+    qsizetype size() const { return qsizetype(_bereiche.size()); }
+    // Selectors over all domains.
+    qsizetype selektoren() const { return _selektoren; }
+
+private:
+    struct Bereich
+    {
+        quint64 hash;
+        quint32 key_anfang, key_laenge; // in `_keys`
+        quint32 css_anfang, css_laenge; // in `_css`
+    };
+    QString _keys;
+    QByteArray _css;
+    std::vector<Bereich> _bereiche; // by hash
+    qsizetype _selektoren = 0;
+};
 
 // One complete, published set of lookup tables. Never changed once published,
 // except for each rule's compile-on-first-use cache (UI thread only).
@@ -19,7 +54,7 @@ struct Tabellen
     RegelTabelle regeln;
     RegelTabelle ausnahmen;
     QString generisch_css;
-    KosmetikTabelle kosmetik;
+    KosmetikIndex kosmetik;
     QString info;
     // `domains` as it is looked up; made last, when the set no longer changes.
     DomainIndex domain_index;

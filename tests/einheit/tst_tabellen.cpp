@@ -99,7 +99,13 @@ private slots:
         QCOMPARE(t->regeln.regel_anzahl(), r.regel_anzahl());
         QCOMPARE(bild(t->regeln), bild(r));
         QCOMPARE(bild(t->ausnahmen), bild(a));
-        QCOMPARE(t->kosmetik, k);
+        // Each site's selectors as style rules, in reading order, and no others.
+        QCOMPARE(t->kosmetik.size(), k.size());
+        for (auto it = k.cbegin(); it != k.cend(); ++it)
+            QCOMPARE(QString::fromUtf8(t->kosmetik.css(it.key())),
+                     it.value().join(QStringLiteral("{display:none!important}")) +
+                         QStringLiteral("{display:none!important}"));
+        QVERIFY(t->kosmetik.css(QStringLiteral("nicht-da.de")).isEmpty());
         QStringList einmal;
         for (const QString &s : std::as_const(g))
             if (!einmal.contains(s))
