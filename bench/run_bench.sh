@@ -14,12 +14,7 @@ programm=${1:-"$hier/../build/normal/bench/bench_filter"}
 mkdir -p "$daten"
 cd "$daten"
 
-listen="$daten/pkg/usr/share/chromium/extensions/ublock-origin/assets/thirdparties/easylist"
-if [ ! -f "$listen/easylist.txt" ]; then
-    rm -f webext-ublock-origin-chromium_*.deb
-    apt-get download webext-ublock-origin-chromium
-    dpkg-deb -x webext-ublock-origin-chromium_*.deb pkg
-fi
+listen=$("$hier/listen_holen.sh")
 easylist="$listen/easylist.txt"
 easyprivacy="$listen/easyprivacy.txt"
 

@@ -1,0 +1,357 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+//
+// Page loads: a bare Qt WebEngine window against the real browser window, on
+// the same pages through the same loopback server, in alternating runs. Every
+// run is a fresh process; the page reports its own Navigation Timing
+// (DOMContentLoaded, load) to the server. Prints the medians and their ratio
+// to the bare engine for: the browser's defaults with the given lists, and
+// the browser with every switch off.
+//
+//   bench_seitenladen [--laeufe N] [--verzoegerung MS] easylist.txt easyprivacy.txt
+//
+// bench/run_seitenladen.sh fetches the lists and runs it.
+
+#include "app/chromium_flags.h"
+#include "app/einstellungen.h"
+#include "app/schalter.h"
+#include "filter/regel.h"
+#include "window/ansicht.h"
+#include "window/browser.h"
+#include "testserver.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int LADEN_PRO_PROZESS = 3;
+
+// The page's report, sent once the load event has run.
+const char *const BERICHT_SKRIPT =
+    "<script>addEventListener('load', function () { setTimeout(function () {"
+    " var n = performance.getEntriesByType('navigation')[0];"
+    " new Image().src = '/zeit?dcl=' + n.domContentLoadedEventEnd.toFixed(1) + '&load=' + n.loadEventStart.toFixed(1);"
+    "}, 0); });</script>";
+
+QByteArray bild(int i)
+{
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='160' height='100'><rect width='160' height='100' fill='#" +
+           QByteArray::number(0x202020 + i * 0x050301, 16).right(6) + "'/></svg>";
+}
+
+// An ordinary article: a style sheet, a script and thirty images of its own.
+QByteArray artikel()
+{
+    QByteArray b = "<!doctype html><html lang=de><head><meta charset=utf-8><title>Artikel</title>"
+                   "<link rel=stylesheet href=/stil.css><script src=/app.js></script></head><body>"
+                   "<h1>Ein ganz gewöhnlicher Artikel</h1>";
+    for (int i = 0; i < 30; ++i) {
+        b += "<p>Absatz " + QByteArray::number(i) +
+             ": Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor.</p>";
+        b += "<img src=/bild/" + QByteArray::number(i) + ".svg width=160 height=100 alt=''>";
+    }
+    return b + BERICHT_SKRIPT + "</body></html>";
+}
+
+// A news page with the usual ad and analytics hosts in head scripts, images
+// and frames, besides its own content.
+QByteArray nachrichten()
+{
+    QByteArray b = "<!doctype html><html lang=de><head><meta charset=utf-8><title>Nachrichten</title>"
+                   "<link rel=stylesheet href=/stil.css>"
+                   "<script src='https://www.googletagmanager.com/gtm.js?id=GTM-ABCD'></script>"
+                   "<script src='https://www.google-analytics.com/analytics.js'></script>"
+                   "<script src='https://connect.facebook.net/en_US/fbevents.js'></script>"
+                   "<script src='https://securepubads.g.doubleclick.net/tag/js/gpt.js'></script>"
+                   "<script src='https://static.hotjar.com/c/hotjar-123.js'></script>"
+                   "<script src='https://cdn.taboola.com/libtrc/nachrichten/loader.js'></script>"
+                   "<script src=/app.js></script></head><body><h1>Schlagzeilen</h1>";
+    const char *const pixel[] = {"https://pixel.quantserve.com/pixel/p-abc.gif",
+                                 "https://www.facebook.com/tr?id=1&ev=PageView",
+                                 "https://bat.bing.com/action/0?ti=1",
+                                 "https://sb.scorecardresearch.com/p?c1=2",
+                                 "https://ad.doubleclick.net/ddm/trackimp/N1.gif"};
+    const char *const rahmen[] = {"https://googleads.g.doubleclick.net/pagead/ads?client=ca-pub-1",
+                                  "https://tpc.googlesyndication.com/safeframe/1-0-40/html/container.html",
+                                  "https://s.amazon-adsystem.com/iu3?d=1"};
+    for (int i = 0; i < 20; ++i) {
+        b += "<p>Meldung " + QByteArray::number(i) + ": Lorem ipsum dolor sit amet, consectetur adipiscing.</p>";
+        b += "<img src=/bild/" + QByteArray::number(i) + ".svg width=160 height=100 alt=''>";
+        if (i % 4 == 0)
+            b += QByteArray("<img src='") + pixel[(i / 4) % 5] + "' width=1 height=1 alt=''>";
+        if (i % 7 == 0)
+            b += QByteArray("<iframe src='") + rahmen[(i / 7) % 3] + "' width=300 height=250></iframe>";
+    }
+    return b + BERICHT_SKRIPT + "</body></html>";
+}
+
+// Answers for every host: the two pages, their own resources after
+// `verzoegerung` ms, and third-party resources after three times as long.
+std::optional<Antwort> antworten(const Anfrage &a, int verzoegerung)
+{
+    if (a.methode == "CONNECT")
+        return std::nullopt;
+    const QUrl url(a.url);
+    const QString pfad = url.path();
+    const bool eigen = a.host.endsWith(QLatin1String(".bench.test")) || a.host == QLatin1String("127.0.0.1");
+    Antwort r;
+    r.verzoegerung_ms = eigen ? verzoegerung : 3 * verzoegerung;
+    if (pfad.startsWith(QLatin1String("/zeit"))) {
+        r.verzoegerung_ms = 0;
+        r.typ = "image/gif";
+        return r;
+    }
+    if (pfad == QLatin1String("/") && a.host == QLatin1String("artikel.bench.test")) {
+        r.body = artikel();
+    } else if (pfad == QLatin1String("/") && a.host == QLatin1String("nachrichten.bench.test")) {
+        r.body = nachrichten();
+    } else if (pfad.endsWith(QLatin1String(".css"))) {
+        r.typ = "text/css";
+        r.body = "body{font-family:sans-serif;max-width:40em;margin:auto}img{display:block;margin:1em 0}";
+    } else if (pfad.endsWith(QLatin1String(".js"))) {
+        r.typ = "application/javascript";
+        r.body = "window.geladen = (window.geladen || 0) + 1;";
+    } else if (pfad.endsWith(QLatin1String(".svg"))) {
+        r.typ = "image/svg+xml";
+        r.body = bild(QFileInfo(pfad).baseName().toInt());
+    } else if (pfad.endsWith(QLatin1String(".gif")) || a.host.contains(QLatin1String("pixel")) ||
+               pfad.startsWith(QLatin1String("/tr")) || pfad.startsWith(QLatin1String("/action")) ||
+               pfad == QLatin1String("/p")) {
+        r.typ = "image/gif";
+    } else {
+        r.body = "<!doctype html><title>Anzeige</title><p>Anzeige</p>";
+    }
+    return r;
+}
+
+// ---- the two kinds of child process -------------------------------------
+
+// Loads `url` LADEN_PRO_PROZESS times in `ansicht`, each after the last has
+// finished, then ends the event loop.
+void nacheinander_laden(QWebEngineView *ansicht, const std::function<void()> &laden)
+{
+    auto *geladen = new int(0);
+    QObject::connect(ansicht, &QWebEngineView::loadFinished, ansicht, [=](bool) {
+        // The report goes out from a zero-delay timer after the load event.
+        QTimer::singleShot(400, ansicht, [=] {
+            if (++*geladen >= LADEN_PRO_PROZESS)
+                QCoreApplication::quit();
+            else
+                laden();
+        });
+    });
+    laden();
+}
+
+int kind_nackt(int argc, char **argv, const QUrl &url)
+{
+    QApplication app(argc, argv);
+    QWebEngineProfile profil; // off the record
+    QWebEngineView ansicht;
+    ansicht.setPage(new QWebEnginePage(&profil, &ansicht));
+    ansicht.resize(1280, 900);
+    ansicht.show();
+    QTimer::singleShot(1500, &ansicht, [&] { nacheinander_laden(&ansicht, [&] { ansicht.load(url); }); });
+    return app.exec();
+}
+
+int kind_browser(int argc, char **argv, const QUrl &url)
+{
+    // As the program starts, without the question boxes of a first start.
+    regex_jit_abschalten();
+    Einstellungen einst;
+    chromium_flags_setzen(einst.daten);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Nebelkauz"));
+    Browser fenster(&einst);
+    fenster.resize(1280, 900);
+    fenster.show();
+    // Navigation as the user does it, once the lists are read.
+    QElapsedTimer seit;
+    seit.start();
+    auto *warten = new QTimer(&fenster);
+    QObject::connect(warten, &QTimer::timeout, &fenster, [&, warten] {
+        const bool listen = !QDir(QDir::homePath() + QStringLiteral("/.nebelkauz/listen")).isEmpty();
+        if (seit.elapsed() < 1500 || (listen && !fenster.blocker.hat_regeln() && seit.elapsed() < 20000))
+            return;
+        warten->stop();
+        nacheinander_laden(fenster.aktuell(), [&] {
+            fenster.adressleiste->setText(url.toString());
+            fenster.navigiere();
+        });
+    });
+    warten->start(100);
+    return app.exec();
+}
+
+// ---- the driver ------------------------------------------------------------
+
+struct Messreihe
+{
+    std::vector<double> dcl, load;
+    int fremd = 0; // third-party requests that reached the server
+};
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void einstellungen_schreiben(const QString &heim, bool alles_aus)
+{
+    Json d = Json::object();
+    d["startseite"] = "about:blank";
+    // The pages report their timing by script: JavaScript is allowed for them.
+    d["js_erlaubt"] = Json::array({"artikel.bench.test", "nachrichten.bench.test"});
+    d["letzte_update_erinnerung"] = QDateTime::currentSecsSinceEpoch();
+    if (alles_aus)
+        for (const Schalter &s : SCHALTER)
+            d[s.key] = false;
+    QDir().mkpath(heim + QStringLiteral("/.nebelkauz"));
+    QFile f(heim + QStringLiteral("/.nebelkauz/einstellungen.json"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QByteArray::fromStdString(d.dump(2)));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && QByteArray(argv[1]) == "--kind-nackt")
+        return kind_nackt(argc, argv, QUrl(QString::fromUtf8(argv[2])));
+    if (argc >= 3 && QByteArray(argv[1]) == "--kind-browser")
+        return kind_browser(argc, argv, QUrl(QString::fromUtf8(argv[2])));
+
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    int laeufe = 8, verzoegerung = 20;
+    while (args.size() >= 2 && args[0].startsWith(QLatin1String("--"))) {
+        if (args[0] == QLatin1String("--laeufe"))
+            laeufe = args[1].toInt();
+        else if (args[0] == QLatin1String("--verzoegerung"))
+            verzoegerung = args[1].toInt();
+        args = args.mid(2);
+    }
+    if (args.size() != 2 || laeufe < 1) {
+        std::fprintf(stderr, "usage: bench_seitenladen [--laeufe N] [--verzoegerung MS] easylist.txt easyprivacy.txt\n");
+        return 2;
+    }
+
+    TestServer server;
+    server.setze_handler([verzoegerung](const Anfrage &a) { return antworten(a, verzoegerung); });
+
+    // Two homes: the defaults with the real lists as downloaded lists, and
+    // every switch off (the same lists on disk).
+    QTemporaryDir heim_standard, heim_aus;
+    for (const QTemporaryDir *heim : {&heim_standard, &heim_aus}) {
+        const QString listen = heim->path() + QStringLiteral("/.nebelkauz/listen");
+        QDir().mkpath(listen);
+        if (!QFile::copy(args[0], listen + QStringLiteral("/easylist.txt")) ||
+            !QFile::copy(args[1], listen + QStringLiteral("/easyprivacy.txt"))) {
+            std::fprintf(stderr, "cannot copy the lists\n");
+            return 2;
+        }
+    }
+    einstellungen_schreiben(heim_standard.path(), false);
+    einstellungen_schreiben(heim_aus.path(), true);
+    QTemporaryDir heim_nackt;
+
+    struct Art
+    {
+        const char *name;
+        const char *schalter;
+        QString heim;
+    };
+    const std::vector<Art> arten{{"bare engine", "--kind-nackt", heim_nackt.path()},
+                                 {"defaults + lists", "--kind-browser", heim_standard.path()},
+                                 {"all switches off", "--kind-browser", heim_aus.path()}};
+    const QStringList seiten{QStringLiteral("https://artikel.bench.test/"),
+                             QStringLiteral("https://nachrichten.bench.test/")};
+    std::map<std::pair<QString, int>, Messreihe> ergebnisse;
+
+    for (int lauf = 0; lauf < laeufe; ++lauf) {
+        for (const QString &seite : seiten) {
+            for (int a = 0; a < int(arten.size()); ++a) {
+                // Alternating order, so a slow phase of the machine meets every kind.
+                const Art &art = arten[std::size_t((a + lauf) % int(arten.size()))];
+                const int art_index = (a + lauf) % int(arten.size());
+                server.zuruecksetzen();
+                QProcess kind;
+                QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+                umgebung.insert(QStringLiteral("HOME"), art.heim);
+                umgebung.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                                server.proxy_flag() + QStringLiteral(" --ignore-certificate-errors"));
+                if (!umgebung.contains(QStringLiteral("QT_QPA_PLATFORM")) &&
+                    !umgebung.contains(QStringLiteral("DISPLAY")))
+                    umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+                if (::geteuid() == 0)
+                    umgebung.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+                kind.setProcessEnvironment(umgebung);
+                kind.setStandardOutputFile(QProcess::nullDevice());
+                kind.setStandardErrorFile(QProcess::nullDevice()); // the engine's certificate complaints
+                QEventLoop schleife;
+                QObject::connect(&kind, &QProcess::finished, &schleife, &QEventLoop::quit);
+                QObject::connect(&kind, &QProcess::errorOccurred, &schleife, &QEventLoop::quit);
+                QTimer::singleShot(120000, &schleife, &QEventLoop::quit);
+                kind.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(art.schalter), seite});
+                schleife.exec();
+                if (kind.state() != QProcess::NotRunning) {
+                    kind.kill();
+                    kind.waitForFinished();
+                }
+                Messreihe &m = ergebnisse[{seite, art_index}];
+                int gemeldet = 0;
+                for (const Anfrage &r : server.anfragen())
+                    if (r.methode != "CONNECT" && !r.host.endsWith(QLatin1String(".bench.test")))
+                        ++m.fremd;
+                for (const Anfrage &r : server.anfragen_an(QStringLiteral("/zeit?"))) {
+                    const QUrlQuery q(QUrl(r.url).query());
+                    m.dcl.push_back(q.queryItemValue(QStringLiteral("dcl")).toDouble());
+                    m.load.push_back(q.queryItemValue(QStringLiteral("load")).toDouble());
+                    ++gemeldet;
+                }
+                std::fprintf(stderr, "run %d %-28s %-18s %d reports\n", lauf + 1, qPrintable(seite), art.name,
+                             gemeldet);
+            }
+        }
+    }
+
+    std::printf("page-load medians over %d processes x %d loads, resources delayed %d ms (third party %d ms)\n",
+                laeufe, LADEN_PRO_PROZESS, verzoegerung, 3 * verzoegerung);
+    for (const QString &seite : seiten) {
+        const Messreihe &nackt = ergebnisse[{seite, 0}];
+        const double dcl0 = median(nackt.dcl), load0 = median(nackt.load);
+        std::printf("%s\n", qPrintable(seite));
+        for (int a = 0; a < int(arten.size()); ++a) {
+            const Messreihe &m = ergebnisse[{seite, a}];
+            const double dcl = median(m.dcl), load = median(m.load);
+            std::printf("  %-18s n=%-3zu DOMContentLoaded %7.1f ms (%.2fx)   load %7.1f ms (%.2fx)   "
+                        "third-party requests per load %.1f\n",
+                        arten[std::size_t(a)].name, m.dcl.size(), dcl, dcl0 > 0 ? dcl / dcl0 : 0.0, load,
+                        load0 > 0 ? load / load0 : 0.0, m.dcl.empty() ? 0.0 : double(m.fremd) / double(m.dcl.size()));
+        }
+    }
+    return 0;
+}
