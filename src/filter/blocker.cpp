@@ -22,6 +22,7 @@ struct Blocker::Stand
 {
     std::mutex sperre;
     std::shared_ptr<const Tabellen> tabellen;
+    std::atomic<Blocker::KosmetikAufbereitung> aufbereitung{nullptr};
     std::uint64_t vergeben = 0;        // generations handed out
     std::uint64_t veroeffentlicht = 0; // generation of `tabellen`
     // Counts publications; readers compare it with the set they hold.
@@ -125,7 +126,10 @@ void Blocker::_lade(const std::shared_ptr<Stand> &stand, std::uint64_t generatio
         std::printf("Blocklisten-Ordner nicht lesbar: %s\n", qUtf8Printable(ordner_fehler));
         std::fflush(stdout);
     }
-    std::shared_ptr<const Tabellen> neu = tabellen_bauen(dateien);
+    std::shared_ptr<Tabellen> gebaut = tabellen_bauen(dateien);
+    if (const KosmetikAufbereitung f = stand->aufbereitung.load(); f && !gebaut->generisch_css.isEmpty())
+        gebaut->generisch_skript = f(gebaut->generisch_css);
+    std::shared_ptr<const Tabellen> neu = std::move(gebaut);
     if (auto haken = lade_haken.load())
         haken(0, dateien);
     {
@@ -231,7 +235,19 @@ bool Blocker::_regel_blockt(const UrlText &url, const QString &host, const QStri
 QString Blocker::kosmetik_css(const QString &host) const
 {
     const Tabellen &t = _aktuell();
-    QString css = t.generisch_css;
+    if (t.kosmetik.isEmpty())
+        return t.generisch_css;
+    return t.generisch_css + kosmetik_seiten_css(host);
+}
+
+void Blocker::kosmetik_aufbereitung_setzen(KosmetikAufbereitung f) { _stand->aufbereitung.store(f); }
+
+QString Blocker::kosmetik_generisch_skript() const { return _aktuell().generisch_skript; }
+
+QString Blocker::kosmetik_seiten_css(const QString &host) const
+{
+    const Tabellen &t = _aktuell();
+    QString css;
     if (t.kosmetik.isEmpty())
         return css;
     const QString h = host.toLower();

@@ -157,7 +157,7 @@ std::vector<std::vector<Stueck>> aufteilen(const std::vector<Dateiinhalt> &inhal
 
 } // namespace
 
-std::shared_ptr<const Tabellen> tabellen_bauen(const QStringList &dateien)
+std::shared_ptr<Tabellen> tabellen_bauen(const QStringList &dateien)
 {
     auto t = std::make_shared<Tabellen>();
     t->domains = eingebaute_domains();

@@ -54,6 +54,9 @@ struct Tabellen
     RegelTabelle regeln;
     RegelTabelle ausnahmen;
     QString generisch_css;
+    // The page script for `generisch_css`, made once per load on the load's
+    // thread (see Blocker::kosmetik_aufbereitung_setzen); empty without one.
+    QString generisch_skript;
     KosmetikIndex kosmetik;
     QString info;
     // `domains` as it is looked up; made last, when the set no longer changes.
@@ -65,4 +68,4 @@ std::shared_ptr<const Tabellen> anfangs_tabellen();
 
 // Reads the files in order into fresh tables (built-in names first) with the
 // summary text. A file that fails is reported on standard output and skipped.
-std::shared_ptr<const Tabellen> tabellen_bauen(const QStringList &dateien);
+std::shared_ptr<Tabellen> tabellen_bauen(const QStringList &dateien);

@@ -251,6 +251,25 @@ private slots:
         b.laden(Json());
         QCOMPARE(b.kosmetik_css(QStringLiteral("nichts.org")), ".g" + v + ".h" + v);
         QCOMPARE(b.kosmetik_css(QStringLiteral("example.com")), ".g" + v + ".h" + v + ".e" + v + ".c" + v);
+
+        // The two parts apart: the site part alone, and the generic part made
+        // into a script once per load, shared by every caller until the next.
+        QCOMPARE(b.kosmetik_seiten_css(QStringLiteral("example.com")), ".e" + v + ".c" + v);
+        QCOMPARE(b.kosmetik_seiten_css(QStringLiteral("nichts.org")), QString());
+        QVERIFY(b.kosmetik_generisch_skript().isEmpty()); // no function given yet
+        b.kosmetik_aufbereitung_setzen([](const QString &css) { return QStringLiteral("skript:") + css; });
+        b.laden(Json());
+        const QString skript = b.kosmetik_generisch_skript();
+        QCOMPARE(skript, "skript:.g" + v + ".h" + v);
+        QVERIFY(b.kosmetik_generisch_skript().isSharedWith(skript));
+        b.laden(Json());
+        QCOMPARE(b.kosmetik_generisch_skript(), skript);
+        QVERIFY(!b.kosmetik_generisch_skript().isSharedWith(skript)); // a new load: a new text
+        schreibe(eigene("b.txt"), "example.com##.nur-hier\n");
+        b.laden(Json());
+        QVERIFY(b.kosmetik_generisch_skript().isEmpty()); // no generic rules: no script
+        QCOMPARE(b.kosmetik_seiten_css(QStringLiteral("www.example.com")),
+                 ".e" + v + ".nur-hier" + v + ".c" + v);
     }
 
     void ueberlappende_ladungen()
