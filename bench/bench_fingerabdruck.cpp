@@ -7,9 +7,11 @@
 // run time of the script itself.
 //
 //   QT_QPA_PLATFORM=offscreen [QTWEBENGINE_DISABLE_SANDBOX=1 as root] bench_fingerabdruck [runs [sections]]
-// sections: a bit mask, hardware 1, screen 2, canvas 4, audio 8, WebGL 16 (default 31).
+// sections: a bit mask, hardware 1, screen 2, canvas 4, audio 8, WebGL 16, no WebGL 32,
+// language 64 (default 127).
 
 #include "page/fingerabdruck.h"
+#include "page/sitzungs_schluessel.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -120,16 +122,19 @@ int main(int argc, char **argv)
     }
     const QUrl url(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()));
 
-    const int maske = argc > 2 ? atoi(argv[2]) : 31;
+    const int maske = argc > 2 ? atoi(argv[2]) : 127;
     FpSchalter alle;
     alle.hardware = maske & 1;
     alle.bildschirm = maske & 2;
     alle.canvas = maske & 4;
     alle.audio = maske & 8;
     alle.webgl = maske & 16;
+    alle.webgl_aus = maske & 32;
+    alle.sprache = maske & 64;
     if (!alle.irgendeiner())
         return 1;
-    const QString fp = fp_skript_text(123456, alle);
+    const QString fp = fp_skript_text(SitzungsSchluessel().site_schluessel(QStringLiteral("127.0.0.1")),
+                                      QStringLiteral("127.0.0.1"), alle);
     // The same script between two time stamps, to see its own run time.
     const QString gemessen = QStringLiteral("window.nk_t0 = performance.now();\n") + fp
                              + QStringLiteral("\nwindow.nk_t1 = performance.now();");

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "window/ansicht.h"
 #include "window/browser.h"
+#include "page/sitzungs_schluessel.h"
 
 #include <QList>
 #include <QRandomGenerator>
@@ -25,7 +26,7 @@ void Browser::sitzung_loeschen()
     block_ausnahmen.clear();
 
     blocker.geblockt = 0;
-    fp_seed = QRandomGenerator::system()->bounded(qint64(1), qint64(2147483648LL));
+    sitzungs_schluessel().erneuern();
 
     QList<QWidget *> alte;
     for (int i = 0; i < tabs->count(); ++i)

@@ -6,6 +6,8 @@
 #include "filter/blocker.h"
 #include "filter/klassifizierer.h"
 
+#include <QWebEngineProfile>
+
 namespace {
 
 bool schalter(const Json &daten, const char *key)
@@ -75,6 +77,15 @@ void Interceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
         ++blocker.geblockt;
         info.block(true);
         return;
+    }
+    // The profile's identity on every request, also on those of workers and
+    // popups, which the engine would otherwise send with its own.
+    if (const auto *profil = qobject_cast<const QWebEngineProfile *>(parent())) {
+        const QString ua = profil->httpUserAgent(), sprache = profil->httpAcceptLanguage();
+        if (!ua.isEmpty())
+            info.setHttpHeader(QByteArrayLiteral("User-Agent"), ua.toUtf8());
+        if (!sprache.isEmpty())
+            info.setHttpHeader(QByteArrayLiteral("Accept-Language"), sprache.toUtf8());
     }
     if (e.datenschutz_kopf) {
         info.setHttpHeader(QByteArrayLiteral("Sec-GPC"), QByteArrayLiteral("1"));

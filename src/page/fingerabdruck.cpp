@@ -2,9 +2,12 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "page/fingerabdruck.h"
 
+#include "page/skript.h"
+#include "page/sitzungs_schluessel.h"
 #include "window/browser.h"
 
 #include <QFile>
+#include <QUrl>
 
 QString FP_JS()
 {
@@ -18,18 +21,31 @@ QString FP_JS()
     return vorlage;
 }
 
-QString fp_flags_text(qint64 seed, const FpSchalter &schalter)
+QString fp_site(const QString &host)
+{
+    if (host.isEmpty())
+        return QString();
+    if (host.contains(QLatin1Char(':')))
+        return host.startsWith(QLatin1Char('[')) ? host.toLower() : QLatin1Char('[') + host.toLower() + QLatin1Char(']');
+    const QByteArray ace = QUrl::toAce(host);
+    return ace.isEmpty() ? host.toLower() : QString::fromLatin1(ace).toLower();
+}
+
+QString fp_flags_text(const QString &schluessel, const QString &site, const FpSchalter &schalter)
 {
     const auto wert = [](bool an) { return an ? QStringLiteral("true") : QStringLiteral("false"); };
-    return QStringLiteral("{\"seed\": ") + QString::number(seed)              //
+    return QStringLiteral("{\"schluessel\": ") + json_text(schluessel)     //
+           + QStringLiteral(", \"site\": ") + json_text(site)              //
            + QStringLiteral(", \"hardware\": ") + wert(schalter.hardware)     //
            + QStringLiteral(", \"bildschirm\": ") + wert(schalter.bildschirm) //
            + QStringLiteral(", \"canvas\": ") + wert(schalter.canvas)         //
            + QStringLiteral(", \"audio\": ") + wert(schalter.audio)           //
-           + QStringLiteral(", \"webgl\": ") + wert(schalter.webgl) + QLatin1Char('}');
+           + QStringLiteral(", \"webgl\": ") + wert(schalter.webgl)           //
+           + QStringLiteral(", \"webgl_aus\": ") + wert(schalter.webgl_aus)   //
+           + QStringLiteral(", \"sprache\": ") + wert(schalter.sprache) + QLatin1Char('}');
 }
 
-QString fp_skript_text(qint64 seed, const FpSchalter &schalter)
+QString fp_skript_text(const QString &schluessel, const QString &site, const FpSchalter &schalter)
 {
     if (!schalter.irgendeiner())
         return QString();
@@ -38,10 +54,10 @@ QString fp_skript_text(qint64 seed, const FpSchalter &schalter)
     Q_ASSERT(text.count(QLatin1String("__FLAGS__")) == 1);
     if (text.isEmpty())
         return QString();
-    return text.replace(QLatin1String("__FLAGS__"), fp_flags_text(seed, schalter));
+    return text.replace(QLatin1String("__FLAGS__"), fp_flags_text(schluessel, site, schalter));
 }
 
-QString Browser::fp_skript() const
+QString Browser::fp_skript(const QString &host) const
 {
     FpSchalter schalter;
     schalter.hardware = einst.schalter("fp_hardware");
@@ -49,5 +65,10 @@ QString Browser::fp_skript() const
     schalter.canvas = einst.schalter("fp_canvas");
     schalter.audio = einst.schalter("fp_audio");
     schalter.webgl = einst.schalter("fp_webgl");
-    return fp_skript_text(fp_seed, schalter);
+    schalter.webgl_aus = einst.schalter("webgl_aus");
+    schalter.sprache = einst.schalter("sprache_vereinheitlichen");
+    if (!schalter.irgendeiner())
+        return QString();
+    const QString site = fp_site(host);
+    return fp_skript_text(_fp_schluessel->site_schluessel(site), site, schalter);
 }

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
-// The five sections of the fingerprint script, by their switches.
+// The sections of the fingerprint script, by their switches. The first five
+// decide whether there is a script at all; the last two only shape it.
 struct FpSchalter
 {
     bool hardware = false;
@@ -13,6 +14,8 @@ struct FpSchalter
     bool canvas = false;
     bool audio = false;
     bool webgl = false;
+    bool webgl_aus = false; // "WebGL komplett abschalten": no WebGL context in any realm
+    bool sprache = false;   // language unified: en-US in every realm and for Intl
 
     bool irgendeiner() const { return hardware || bildschirm || canvas || audio || webgl; }
 };
@@ -20,9 +23,13 @@ struct FpSchalter
 // The script template; "__FLAGS__" stands for the flags object.
 QString FP_JS();
 
-// The flags object as one line of JSON: seed, hardware, bildschirm, canvas,
-// audio, webgl, with ": " and ", " as separators.
-QString fp_flags_text(qint64 seed, const FpSchalter &schalter);
+// The host as a page's `location.hostname` spells it: lower case, IDN as
+// punycode, IPv6 in brackets. Keys are made from this text.
+QString fp_site(const QString &host);
 
-// The page script for this session seed, or a null QString when no section is on.
-QString fp_skript_text(qint64 seed, const FpSchalter &schalter);
+// The flags object as one line of JSON: schluessel, site, hardware, bildschirm,
+// canvas, audio, webgl, webgl_aus, sprache, with ": " and ", " as separators.
+QString fp_flags_text(const QString &schluessel, const QString &site, const FpSchalter &schalter);
+
+// The page script for this site key, or a null QString when no section is on.
+QString fp_skript_text(const QString &schluessel, const QString &site, const FpSchalter &schalter);

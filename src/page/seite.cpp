@@ -84,7 +84,7 @@ void Seite::_skripte_aktualisieren(const QString &host)
         }
     }
 
-    const QString fp = browser->fp_skript();
+    const QString fp = browser->fp_skript(host);
     if (!fp.isEmpty()) {
         _sk_fp = mache_skript(QStringLiteral("nk_fp"), fp, QWebEngineScript::MainWorld, true);
         sammlung.insert(*_sk_fp);
@@ -103,6 +103,13 @@ void Seite::_kosmetik_nachziehen(const QUrl &url)
     if (!_nachziehen_fuer || url.host() != *_nachziehen_fuer)
         return;
     _nachziehen_fuer.reset();
+    // The new document's frame may have been made with the previous site's
+    // scripts; it sees that and uses a key of its own. From now on it carries
+    // this site's fingerprint script for the documents and frames that follow.
+    if (_sk_fp) {
+        scripts().remove(*_sk_fp);
+        scripts().insert(*_sk_fp);
+    }
     if (_sk_kosmetik)
         runJavaScript(_sk_kosmetik->sourceCode(), QWebEngineScript::ApplicationWorld);
     else

@@ -12,6 +12,12 @@ Ansicht::Ansicht(Browser *b, QWebEngineProfile *profil) : QWebEngineView(), brow
 
 Seite *Ansicht::seite() const { return static_cast<Seite *>(page()); }
 
+void Ansicht::setUrl(const QUrl &url)
+{
+    seite()->_skripte_aktualisieren(url.host());
+    QWebEngineView::setUrl(url);
+}
+
 QWebEngineView *Ansicht::createWindow(QWebEnginePage::WebWindowType)
 {
     // Every kind of new window (tab, background tab, window, dialog) becomes a

@@ -18,6 +18,10 @@ public:
 
     Browser *browser;
     Seite *seite() const;
+    // Like QWebEngineView::setUrl, but the page's scripts are made for the new
+    // host first: a frame the engine makes for another site at the start of
+    // the navigation then already carries them.
+    void setUrl(const QUrl &url);
 
 protected:
     QWebEngineView *createWindow(QWebEnginePage::WebWindowType typ) override;

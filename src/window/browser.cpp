@@ -3,6 +3,7 @@
 #include "window/browser.h"
 
 #include "filter/interceptor.h"
+#include "page/sitzungs_schluessel.h"
 #include "window/ansicht.h"
 
 #include <QAction>
@@ -34,7 +35,7 @@ Browser::Browser(Einstellungen *e)
     setWindowTitle(QStringLiteral("Nebelkauz"));
     resize(1200, 800);
 
-    fp_seed = QRandomGenerator::system()->bounded(qint64(1), qint64(2147483648LL));
+    _fp_schluessel = std::make_unique<SitzungsSchluessel>();
 
     _profil_einrichten();
 

@@ -30,6 +30,7 @@ class QToolBar;
 class QUrl;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
+class SitzungsSchluessel;
 
 // Seconds on the monotonic clock, with fraction.
 double monoton_sekunden();
@@ -64,7 +65,6 @@ public:
     QSet<QString> http_gefragt;
     QSet<QString> block_ausnahmen;
     double letzter_download = 0.0;
-    qint64 fp_seed = 1;
     QPointer<ListenLader> lader;
     QMap<QString, bool> attr_original;
     QWebEngineProfile *profil = nullptr;
@@ -105,7 +105,10 @@ public:
     void _listen_fertig(const QString &text);
 
     // Page protection
-    QString fp_skript() const; // null QString: no script
+    // The fingerprint script for a page whose top-level host is `host`; null: none.
+    QString fp_skript(const QString &host) const;
+    // The session secret behind every site's fingerprint key.
+    SitzungsSchluessel &sitzungs_schluessel() { return *_fp_schluessel; }
     bool hauptseite_gesperrt(const QString &host) const;
     void frage_gesperrte_seite(Ansicht *ansicht, const QUrl &url);
     void https_fehler_pruefen(Ansicht *ansicht); // nullptr: the tab is gone
@@ -128,6 +131,7 @@ public:
     void update_erinnerung();
 
 private:
+    std::unique_ptr<SitzungsSchluessel> _fp_schluessel;
     void _profil_einrichten();
     void _werkzeugleiste();
     void _menues();

@@ -10,6 +10,7 @@
 #include "filter/interceptor.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
+#include "page/sitzungs_schluessel.h"
 #include "window/themes.h"
 #include "window/user_agent.h"
 
@@ -109,7 +110,7 @@ private slots:
         QVERIFY(b->tabs->tabsClosable());
         QCOMPARE(b->zaehler_timer->interval(), 1000);
         QVERIFY(b->zaehler_timer->isActive());
-        QVERIFY(b->fp_seed >= 1 && b->fp_seed < 2147483648LL);
+        QCOMPARE(b->sitzungs_schluessel().site_schluessel(QStringLiteral("eins.test")).size(), 32);
         QVERIFY(b->profil->isOffTheRecord());
         QVERIFY(b->profil->storageName().isEmpty());
         QCOMPARE(b->interceptor->parent(), b->profil);

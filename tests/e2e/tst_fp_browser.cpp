@@ -7,6 +7,7 @@
 
 #include "app/einstellungen.h"
 #include "page/fingerabdruck.h"
+#include "page/sitzungs_schluessel.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
 
@@ -56,14 +57,16 @@ private slots:
         // Made from this window's switches (all on at "Maximal") and its session seed.
         FpSchalter alle;
         alle.hardware = alle.bildschirm = alle.canvas = alle.audio = alle.webgl = true;
-        QCOMPARE(fp_quelle(), fp_skript_text(_browser->fp_seed, alle));
+        alle.webgl_aus = alle.sprache = true;
+        const QString schluessel = _browser->sitzungs_schluessel().site_schluessel(QStringLiteral("eins.test"));
+        QCOMPARE(fp_quelle(), fp_skript_text(schluessel, QStringLiteral("eins.test"), alle));
     }
 
     void alle_schalter_aus()
     {
         for (const char *key : {"fp_hardware", "fp_bildschirm", "fp_canvas", "fp_audio", "fp_webgl"})
             _einst->daten[key] = false;
-        QVERIFY(_browser->fp_skript().isNull());
+        QVERIFY(_browser->fp_skript(QStringLiteral("eins.test")).isNull());
         // The next main-frame navigation drops the script; the page reads the engine.
         QVERIFY(laden(seite(), _url));
         QVERIFY(fp_quelle().isNull());
@@ -73,8 +76,8 @@ private slots:
                  true);
 
         _einst->daten["fp_webgl"] = 1; // any true value by the truth rule
-        QVERIFY(_browser->fp_skript().contains(QLatin1String("\"hardware\": false")));
-        QVERIFY(_browser->fp_skript().contains(QLatin1String("\"webgl\": true")));
+        QVERIFY(_browser->fp_skript(QStringLiteral("eins.test")).contains(QLatin1String("\"hardware\": false")));
+        QVERIFY(_browser->fp_skript(QStringLiteral("eins.test")).contains(QLatin1String("\"webgl\": true")));
     }
 };
 

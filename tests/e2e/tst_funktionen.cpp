@@ -7,6 +7,7 @@
 
 #include "app/dialoge.h"
 #include "app/einstellungen.h"
+#include "page/sitzungs_schluessel.h"
 #include "app/schalter.h"
 #include "engine_helfer.h"
 #include "features/bericht.h"
@@ -603,7 +604,7 @@ private slots:
         const QSet<QString> *beim_interceptor = &b().interceptor->http_ausnahmen;
         b().blocker.geblockt = 7;
         QVERIFY(warte_bis([this] { return b().lbl_geblockt->text() == QStringLiteral("7 blockiert"); }, 3000));
-        const qint64 seed = b().fp_seed;
+        const QString schluessel = b().sitzungs_schluessel().site_schluessel(QStringLiteral("eins.test"));
         const Json lesezeichen = b().einst.daten["lesezeichen"];
         const int downloads = b().download_liste->count();
 
@@ -618,8 +619,8 @@ private slots:
         QVERIFY(b().http_ausnahmen.isEmpty() && b().http_gefragt.isEmpty() && b().block_ausnahmen.isEmpty());
         QCOMPARE(&b().interceptor->http_ausnahmen, beim_interceptor);
         QCOMPARE(b().blocker.geblockt, 0LL);
-        QVERIFY(b().fp_seed != seed);
-        QVERIFY(b().fp_seed >= 1 && b().fp_seed < 2147483648LL);
+        // A new secret: every site gets a new key.
+        QVERIFY(b().sitzungs_schluessel().site_schluessel(QStringLiteral("eins.test")) != schluessel);
         JSON_GLEICH(b().einst.daten["lesezeichen"], lesezeichen);
         QCOMPARE(b().download_liste->count(), downloads);
 

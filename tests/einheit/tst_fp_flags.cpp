@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "page/fingerabdruck.h"
+#include "page/sitzungs_schluessel.h"
 
+#include <QMessageAuthenticationCode>
+#include <QSet>
 #include <QTest>
 
 class TstFpFlags : public QObject
@@ -14,25 +17,12 @@ private slots:
     void vorlage();
     void skript_text_data();
     void skript_text();
+    void site_data();
+    void site();
+    void schluessel_hmac_data();
+    void schluessel_hmac();
+    void schluessel_sitzung();
 };
-
-void TstFpFlags::flags_text_data()
-{
-    QTest::addColumn<qint64>("seed");
-    QTest::addColumn<int>("bits"); // hardware, bildschirm, canvas, audio, webgl from bit 0
-    QTest::addColumn<QString>("erwartet");
-
-    QTest::newRow("gemischt") << qint64(123) << 0b01101
-                              << R"({"seed": 123, "hardware": true, "bildschirm": false, "canvas": true, "audio": true, "webgl": false})";
-    QTest::newRow("nur webgl, groesster seed")
-        << qint64(2147483647) << 0b10000
-        << R"({"seed": 2147483647, "hardware": false, "bildschirm": false, "canvas": false, "audio": false, "webgl": true})";
-    QTest::newRow("alle an, kleinster seed")
-        << qint64(1) << 0b11111
-        << R"({"seed": 1, "hardware": true, "bildschirm": true, "canvas": true, "audio": true, "webgl": true})";
-    QTest::newRow("alle aus") << qint64(77) << 0
-                              << R"({"seed": 77, "hardware": false, "bildschirm": false, "canvas": false, "audio": false, "webgl": false})";
-}
 
 static FpSchalter aus_bits(int bits)
 {
@@ -42,15 +32,33 @@ static FpSchalter aus_bits(int bits)
     s.canvas = bits & 4;
     s.audio = bits & 8;
     s.webgl = bits & 16;
+    s.webgl_aus = bits & 32;
+    s.sprache = bits & 64;
     return s;
+}
+
+void TstFpFlags::flags_text_data()
+{
+    QTest::addColumn<int>("bits"); // hardware, bildschirm, canvas, audio, webgl, webgl_aus, sprache from bit 0
+    QTest::addColumn<QString>("erwartet");
+
+    QTest::newRow("gemischt") << 0b1001101
+                              << R"({"schluessel": "00112233445566778899aabbccddeeff", "site": "eins.test", "hardware": true, "bildschirm": false, "canvas": true, "audio": true, "webgl": false, "webgl_aus": false, "sprache": true})";
+    QTest::newRow("nur webgl") << 0b0010000
+                               << R"({"schluessel": "00112233445566778899aabbccddeeff", "site": "eins.test", "hardware": false, "bildschirm": false, "canvas": false, "audio": false, "webgl": true, "webgl_aus": false, "sprache": false})";
+    QTest::newRow("alle an") << 0b1111111
+                             << R"({"schluessel": "00112233445566778899aabbccddeeff", "site": "eins.test", "hardware": true, "bildschirm": true, "canvas": true, "audio": true, "webgl": true, "webgl_aus": true, "sprache": true})";
 }
 
 void TstFpFlags::flags_text()
 {
-    QFETCH(qint64, seed);
     QFETCH(int, bits);
     QFETCH(QString, erwartet);
-    QCOMPARE(fp_flags_text(seed, aus_bits(bits)), erwartet);
+    QCOMPARE(fp_flags_text(QStringLiteral("00112233445566778899aabbccddeeff"), QStringLiteral("eins.test"), aus_bits(bits)),
+             erwartet);
+    // A host is page-controlled text only in so far as a URL allows; it is still written as a JSON string.
+    QVERIFY(fp_flags_text(QStringLiteral("00"), QStringLiteral("a\"b\\c</script>"), aus_bits(1))
+                .contains(QLatin1String("\"site\": \"a\\\"b\\\\c</script>\"")));
 }
 
 void TstFpFlags::vorlage()
@@ -58,34 +66,98 @@ void TstFpFlags::vorlage()
     const QString vorlage = FP_JS();
     QVERIFY(!vorlage.isEmpty());
     QCOMPARE(vorlage.count(QLatin1String("__FLAGS__")), 1);
-    // One self-contained strict function: nothing of it leaks into the page's globals.
-    QVERIFY(vorlage.contains(QLatin1String("(function () {\n    'use strict';")));
-    QVERIFY(vorlage.trimmed().endsWith(QLatin1String("})();")));
+    // One self-contained strict function, given the flags as its argument:
+    // nothing of it leaks into the page's globals, and it can hand itself to workers.
+    QVERIFY(vorlage.contains(QLatin1String("(function nk(flags) {\n    'use strict';")));
+    QVERIFY(vorlage.trimmed().endsWith(QLatin1String("})(__FLAGS__);")));
 }
 
 void TstFpFlags::skript_text_data()
 {
     QTest::addColumn<int>("bits");
-    for (int bits = 0; bits < 32; ++bits)
+    for (int bits = 0; bits < 128; ++bits)
         QTest::addRow("bits %d", bits) << bits;
 }
 
 void TstFpFlags::skript_text()
 {
     QFETCH(int, bits);
-    const qint64 seed = 1000 + bits;
     const FpSchalter schalter = aus_bits(bits);
-    const QString text = fp_skript_text(seed, schalter);
-    if (bits == 0) {
-        // The seed alone does not make a script.
+    const QString schluessel = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString text = fp_skript_text(schluessel, QStringLiteral("eins.test"), schalter);
+    if ((bits & 31) == 0) {
+        // The key and the two shaping switches alone do not make a script.
         QVERIFY(text.isNull());
         return;
     }
     QVERIFY(!text.contains(QLatin1String("__FLAGS__")));
-    const QString flags = fp_flags_text(seed, schalter);
+    const QString flags = fp_flags_text(schluessel, QStringLiteral("eins.test"), schalter);
     QCOMPARE(text.count(flags), 1);
     // Everything else is the template unchanged.
     QCOMPARE(QString(text).replace(flags, QLatin1String("__FLAGS__")), FP_JS());
+}
+
+void TstFpFlags::site_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("site");
+    QTest::newRow("klein") << "eins.test" << "eins.test";
+    QTest::newRow("gross") << "Sub.Eins.TEST" << "sub.eins.test";
+    QTest::newRow("idn") << QString::fromUtf8("münchen.test") << "xn--mnchen-3ya.test";
+    QTest::newRow("punycode") << "xn--mnchen-3ya.test" << "xn--mnchen-3ya.test";
+    QTest::newRow("ipv4") << "127.0.0.1" << "127.0.0.1";
+    QTest::newRow("ipv6") << "::1" << "[::1]";
+    QTest::newRow("leer") << "" << "";
+}
+
+// The text must be what `location.hostname` says in the page, or the page
+// would take its own key for another site's.
+void TstFpFlags::site()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, site);
+    QCOMPARE(fp_site(host), site);
+}
+
+void TstFpFlags::schluessel_hmac_data()
+{
+    QTest::addColumn<QByteArray>("geheimnis");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("erwartet");
+    // RFC 4231 test case 2 ("Jefe"), truncated to 128 bits.
+    QTest::newRow("rfc 4231") << QByteArray("Jefe") << "what do ya want for nothing?"
+                              << "5bdcc146bf60754e6a042426089575c7";
+}
+
+void TstFpFlags::schluessel_hmac()
+{
+    QFETCH(QByteArray, geheimnis);
+    QFETCH(QString, host);
+    QFETCH(QString, erwartet);
+    // Lower case first: this text has none to fold.
+    QCOMPARE(site_schluessel_aus(geheimnis, host), erwartet);
+    QCOMPARE(site_schluessel_aus(geheimnis, QStringLiteral("EINS.test")),
+             site_schluessel_aus(geheimnis, QStringLiteral("eins.test")));
+}
+
+void TstFpFlags::schluessel_sitzung()
+{
+    SitzungsSchluessel s;
+    const QString eins = s.site_schluessel(QStringLiteral("eins.test"));
+    QCOMPARE(eins.size(), 32);
+    QCOMPARE(s.site_schluessel(QStringLiteral("eins.test")), eins); // stable within the session
+    const QString zwei = s.site_schluessel(QStringLiteral("zwei.test"));
+    QVERIFY(zwei != eins);
+    // No shared key for pages without a host: a fresh one each time.
+    QSet<QString> leer;
+    for (int i = 0; i < 20; ++i)
+        leer.insert(s.site_schluessel(QString()));
+    QCOMPARE(leer.size(), 20);
+    // Another session (a second object, or a renewed one) gives other keys.
+    QVERIFY(SitzungsSchluessel().site_schluessel(QStringLiteral("eins.test")) != eins);
+    s.erneuern();
+    QVERIFY(s.site_schluessel(QStringLiteral("eins.test")) != eins);
+    QVERIFY(s.site_schluessel(QStringLiteral("zwei.test")) != zwei);
 }
 
 QTEST_GUILESS_MAIN(TstFpFlags)

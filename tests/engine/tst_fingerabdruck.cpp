@@ -5,21 +5,26 @@
 // exactly as the browser injects it ("nk_fp", main world, every frame, at
 // document creation), a second page on the same profile carries none and gives
 // the unaltered values. The expected noise is computed here by an independent
-// FNV-1a and Mulberry32, so a match proves the shipped generator and hash.
+// implementation of the keyed hash, so a match proves the shipped one; the
+// hostile pages try what a fingerprinter would do to get around it.
 
 #include "engine_helfer.h"
 #include "page/fingerabdruck.h"
+#include "page/sitzungs_schluessel.h"
 #include "testserver.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -28,41 +33,61 @@ using testhelfer::laden;
 
 namespace {
 
-// ---- independent reference of the generator and the per-site seed ----
+// ---- independent reference of the keyed hash and the noise ----
 
-quint32 fnv1a(const QString &text)
+using Schluessel = std::array<quint32, 4>;
+
+Schluessel woerter(const QString &hex)
 {
-    quint32 h = 2166136261u;
-    for (const QChar c : text) {
-        h ^= c.unicode();
-        h *= 16777619u;
-    }
-    return h;
+    Schluessel k{};
+    for (int i = 0; i < 4; ++i)
+        k[size_t(i)] = hex.mid(i * 8, 8).toUInt(nullptr, 16);
+    return k;
 }
 
-struct Mulberry32
+quint32 rotl(quint32 x, int b)
 {
-    quint32 zustand;
-    double operator()()
-    {
-        zustand += 0x6D2B79F5u;
-        quint32 t = (zustand ^ (zustand >> 15)) * (zustand | 1u);
-        t = (t + (t ^ (t >> 7)) * (t | 61u)) ^ t;
-        return double(t ^ (t >> 14)) / 4294967296.0;
-    }
-};
-
-quint32 seite_seed(const QString &host, qint64 seed)
-{
-    return fnv1a(host + QLatin1Char(':') + QString::number(seed));
+    return (x << b) | (x >> (32 - b));
 }
 
-// Red byte of the first pixel, then one every 1-60 pixels.
-QByteArray canvas_erwartet(QByteArray pixel, quint32 seed)
+quint32 prf(const Schluessel &k, quint32 a, quint32 b, quint32 c)
 {
-    Mulberry32 zufall{seed};
-    for (qsizetype pos = 0; pos < pixel.size(); pos += 4 * (1 + qsizetype(std::floor(zufall() * 60))))
-        pixel[pos] = char(pixel[pos] ^ 1);
+    quint32 v0 = k[0], v1 = k[1], v2 = k[2] ^ 0x6c796765u, v3 = k[3] ^ 0x74656462u;
+    const auto runde = [&] {
+        v0 += v1; v1 = rotl(v1, 5); v1 ^= v0; v0 = rotl(v0, 16);
+        v2 += v3; v3 = rotl(v3, 8); v3 ^= v2;
+        v0 += v3; v3 = rotl(v3, 7); v3 ^= v0;
+        v2 += v1; v1 = rotl(v1, 13); v1 ^= v2; v2 = rotl(v2, 16);
+    };
+    for (const quint32 m : {a, b, c, 0x0c000000u}) {
+        v3 ^= m;
+        runde();
+        v0 ^= m;
+    }
+    v2 ^= 0xff;
+    runde();
+    runde();
+    runde();
+    return v1 ^ v3;
+}
+
+constexpr quint32 T_PIXEL = 0x70697831, T_AUDIO = 0x61756431, T_SPEKTRUM = 0x73706b31;
+
+// RGBA bytes of a rectangle whose top left is (x0, y0), `breite` pixels wide.
+QByteArray canvas_erwartet(QByteArray pixel, const QString &schluessel, int breite, int x0 = 0, int y0 = 0)
+{
+    const Schluessel k = woerter(schluessel);
+    for (qsizetype i = 0; i < pixel.size(); i += 4) {
+        const int x = x0 + int((i / 4) % breite), y = y0 + int((i / 4) / breite);
+        const quint8 alpha = quint8(pixel[i + 3]);
+        if (alpha == 0)
+            continue;
+        const quint32 wert = quint32(quint8(pixel[i])) | quint32(quint8(pixel[i + 1])) << 8
+                             | quint32(quint8(pixel[i + 2])) << 16 | quint32(alpha) << 24;
+        const quint32 h = prf(k, T_PIXEL, quint32(x & 0xffff) | quint32(y & 0xffff) << 16, wert);
+        if ((h & 7) == 0)
+            pixel[i + (h >> 3) % 3] = char(pixel[i + (h >> 3) % 3] ^ 1);
+    }
     return pixel;
 }
 
@@ -73,23 +98,31 @@ QVector<float> floats(const QByteArray &bytes)
     return werte;
 }
 
-// The same float arithmetic as the page: double sum, stored as float.
-QVector<float> audio_erwartet(QVector<float> proben, quint32 seed)
+// One float step up or down for every sample that is not silent.
+QVector<float> audio_erwartet(QVector<float> proben, const QString &schluessel, quint32 kanal)
 {
-    Mulberry32 zufall{seed ^ 0x9E3779B9u};
-    qsizetype pos = 0;
-    while (pos < proben.size()) {
-        proben[pos] = float(double(proben[pos]) + (zufall() - 0.5) * 1e-7);
-        pos += 1 + qsizetype(std::floor(zufall() * 100));
+    const Schluessel k = woerter(schluessel);
+    for (qsizetype i = 0; i < proben.size(); ++i) {
+        quint32 b;
+        std::memcpy(&b, &proben[i], 4);
+        if ((b & 0x7fffffffu) > 1 && (b & 0x7f800000u) != 0x7f800000u) {
+            const quint32 h = prf(k, T_AUDIO ^ kanal, quint32(i), b);
+            b = (h & 1) ? b + 1 : b - 1;
+            std::memcpy(&proben[i], &b, 4);
+        }
     }
     return proben;
 }
 
-QVector<float> analyser_erwartet(QVector<float> werte, quint32 seed)
+// The same float arithmetic as the page: double sum, stored as float.
+QVector<float> analyser_erwartet(QVector<float> werte, const QString &schluessel)
 {
-    Mulberry32 zufall{seed ^ 0x85EBCA6Bu};
-    for (float &w : werte)
-        w = float(double(w) + (zufall() - 0.5) * 0.1);
+    const Schluessel k = woerter(schluessel);
+    for (qsizetype i = 0; i < werte.size(); ++i) {
+        quint32 b;
+        std::memcpy(&b, &werte[i], 4);
+        werte[i] = float(double(werte[i]) + (double(prf(k, T_SPEKTRUM, quint32(i), b)) / 4294967296.0 - 0.5) * 0.1);
+    }
     return werte;
 }
 
@@ -171,25 +204,75 @@ QByteArray rahmen_eltern()
                       koerper);
 }
 
+// A worker that reports what it sees; its canvas drawing uses only filled
+// rectangles, so it is the same pixel for pixel as in the page.
+const char *const ARBEITER_JS = R"JS(
+function nk_rechtecke(k, b, h) {
+    k.fillStyle = '#0a141e'; k.fillRect(0, 0, b, h);
+    k.fillStyle = '#c86432'; k.fillRect(3, 2, 20, 9);
+    k.fillStyle = '#3296c8'; k.fillRect(30, 12, 25, 15);
+}
+function nk_b64(a) {
+    var u = new Uint8Array(a.buffer, a.byteOffset, a.byteLength), s = '';
+    for (var i = 0; i < u.length; i++) s += String.fromCharCode(u[i]);
+    return btoa(s);
+}
+var c = new OffscreenCanvas(64, 32), k = c.getContext('2d');
+nk_rechtecke(k, 64, 32);
+var gl = null;
+try { gl = new OffscreenCanvas(4, 4).getContext('webgl'); } catch (e) { gl = null; }
+var antwort = {hw: navigator.hardwareConcurrency, mem: String(navigator.deviceMemory),
+               uad: typeof navigator.userAgentData, sprachen: navigator.languages.join(','),
+               sprache: navigator.language, intl: new Intl.DateTimeFormat().resolvedOptions().locale,
+               daten: nk_b64(k.getImageData(0, 0, 64, 32).data), gl: gl === null ? 'kein' : 'da',
+               geteilt: typeof SharedWorker, ort: typeof self.nk_hilfe};
+c.convertToBlob().then(function (b) { return b.arrayBuffer(); }).then(function (a) {
+    antwort.blob = nk_b64(new Uint8Array(a));
+    postMessage(antwort);
+});
+)JS";
+
 } // namespace
 
 class TstFingerabdruck : public QObject
 {
     Q_OBJECT
 
-    static constexpr qint64 SEED = 424242;
-
     QWebEngineProfile *_profil = nullptr;
     QWebEnginePage *_mit = nullptr;  // carries the script
     QWebEnginePage *_ohne = nullptr; // never carries it
+    QList<QWebEnginePage *> _fenster; // popups of _mit
 
-    // Inserted exactly as the protected page does it.
-    void skript_setzen(qint64 seed, const FpSchalter &schalter)
+    // A page whose popups become pages on the same profile, without scripts of
+    // their own: what the opener reads there is what it protects itself.
+    class MitFenster : public QWebEnginePage
+    {
+    public:
+        MitFenster(QWebEngineProfile *p, TstFingerabdruck *t) : QWebEnginePage(p, t), test(t) {}
+        TstFingerabdruck *test;
+
+    protected:
+        QWebEnginePage *createWindow(WebWindowType) override
+        {
+            auto *neu = new QWebEnginePage(profile(), test);
+            test->_fenster << neu;
+            return neu;
+        }
+    };
+
+    // The key a site gets in this test run (any key would do; the browser's own function makes it).
+    static QString schluessel(const QString &site)
+    {
+        return site_schluessel_aus(QByteArrayLiteral("nebelkauz-test-geheimnis"), site);
+    }
+
+    // Inserted exactly as the protected page does it, for the top-level `site`.
+    void skript_setzen(const QString &site, const FpSchalter &schalter = alle(), QString schl = QString())
     {
         QWebEngineScriptCollection &sammlung = _mit->scripts();
         for (const QWebEngineScript &alt : sammlung.find(QStringLiteral("nk_fp")))
             sammlung.remove(alt);
-        const QString text = fp_skript_text(seed, schalter);
+        const QString text = fp_skript_text(schl.isEmpty() ? schluessel(site) : schl, site, schalter);
         if (text.isNull())
             return;
         QWebEngineScript skript;
@@ -205,6 +288,7 @@ class TstFingerabdruck : public QObject
     {
         FpSchalter s;
         s.hardware = s.bildschirm = s.canvas = s.audio = s.webgl = true;
+        s.webgl_aus = s.sprache = true;
         return s;
     }
 
@@ -234,7 +318,13 @@ class TstFingerabdruck : public QObject
 
     bool beide_laden(const QString &url)
     {
+        skript_setzen(QUrl(url).host());
         return laden(_mit, QUrl(url)) && laden(_ohne, QUrl(url));
+    }
+
+    static QString lesen(int b = 64, int h = 32)
+    {
+        return QStringLiteral("nk_leinwand(%1, %2).getContext('2d').getImageData(0, 0, %1, %2).data").arg(b).arg(h);
     }
 
 private slots:
@@ -244,29 +334,47 @@ private slots:
     void feste_werte_data();
     void feste_werte();
     void nichts_sichtbar();
+    void wie_eingebaut_data();
+    void wie_eingebaut();
+    void stapel_ohne_skript();
     void canvas_rauschen_data();
     void canvas_rauschen();
     void anderes_muster();
-    void ein_pixel();
+    void stueckweise();
+    void bekannter_inhalt();
     void leere_leinwand_data();
     void leere_leinwand();
     void kopie_fuer_export_data();
     void kopie_fuer_export();
+    void offscreen();
     void verunreinigte_leinwand();
     void audio_puffer();
+    void stiller_puffer();
     void analyser();
-    void generator_data();
-    void generator();
     void webgl();
+    void webgl_aus();
     void rahmen();
-    void leerer_rahmen_data();
-    void leerer_rahmen();
+    void tracker_auf_zwei_sites();
+    void frische_rahmen_data();
+    void frische_rahmen();
+    void verschachtelt();
+    void popup();
+    void fremdes_skript();
+    void arbeiter_data();
+    void arbeiter();
+    void geteilte_arbeiter();
+    void kanaele();
+    void medienabfragen();
+    void sprache();
     void alle_aus();
     void nur_webgl();
 };
 
 void TstFingerabdruck::initTestCase()
 {
+    // The engine takes its language from the application's locale when it
+    // starts: German here, so unified values can be told from the engine's.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     TestServer &server = testhelfer::server();
     const QByteArray bild = png_bild();
     server.setze_handler([bild](const Anfrage &anfrage) -> std::optional<Antwort> {
@@ -276,7 +384,31 @@ void TstFingerabdruck::initTestCase()
             antwort.body = seite_html({}, "<script>" + kind_skript({}) + "</script>");
         else if (url.path() == QLatin1String("/eltern"))
             antwort.body = rahmen_eltern();
-        else if (url.path() == QLatin1String("/bild.png")) {
+        else if (url.path() == QLatin1String("/tracker"))
+            antwort.body = seite_html(
+                "addEventListener('message', function (e) {"
+                " if (e.data === 'lies') parent.postMessage({tracker: nk_b64(nk_leinwand(64, 32).getContext('2d')"
+                "  .getImageData(0, 0, 64, 32).data), host: location.hostname, hw: navigator.hardwareConcurrency}, '*');"
+                " if (e.data === 'kanal') parent.postMessage({kanal: typeof BroadcastChannel}, '*');"
+                " if (e.data === 'hoeren') { window.nk_gehoert = 0; try { var b = new BroadcastChannel('nk');"
+                "  b.onmessage = function () { nk_gehoert++; }; window.nk_bc = b; } catch (x) {} }"
+                " if (e.data === 'senden') { try { new BroadcastChannel('nk').postMessage('hallo'); } catch (x) {} }"
+                " if (e.data === 'gehoert') parent.postMessage({gehoert: window.nk_gehoert || 0}, '*');"
+                "});");
+        else if (url.path() == QLatin1String("/mit-tracker"))
+            antwort.body = seite_html({}, "<iframe src=\"http://tracker.test/tracker\"></iframe>"
+                                          "<iframe src=\"" + url.scheme().toLatin1() + "://" + url.host().toLatin1()
+                                          + "/tracker\"></iframe>");
+        else if (url.path() == QLatin1String("/arbeiter.js") || url.path() == QLatin1String("/unter/arbeiter.js")) {
+            antwort.typ = "text/javascript";
+            antwort.body = ARBEITER_JS;
+        } else if (url.path() == QLatin1String("/unter/laden.js")) {
+            antwort.typ = "text/javascript";
+            antwort.body = "importScripts('hilfe.js'); " + QByteArray(ARBEITER_JS);
+        } else if (url.path() == QLatin1String("/unter/hilfe.js")) {
+            antwort.typ = "text/javascript";
+            antwort.body = "self.nk_hilfe = 1;";
+        } else if (url.path() == QLatin1String("/bild.png")) {
             antwort.typ = "image/png";
             antwort.body = bild;
         } else
@@ -286,13 +418,14 @@ void TstFingerabdruck::initTestCase()
 
     _profil = new QWebEngineProfile(this); // off the record
     QVERIFY(_profil->isOffTheRecord());
-    _mit = new QWebEnginePage(_profil, this);
+    _mit = new MitFenster(_profil, this);
     _ohne = new QWebEnginePage(_profil, this);
 }
 
 void TstFingerabdruck::cleanupTestCase()
 {
     // Pages before their profile.
+    qDeleteAll(_fenster);
     delete _mit;
     delete _ohne;
     delete _profil;
@@ -323,7 +456,6 @@ void TstFingerabdruck::feste_werte()
     QFETCH(QString, name);
     QFETCH(QVariant, wert);
 
-    skript_setzen(SEED, alle());
     // https: deviceMemory and userAgentData exist natively only in secure contexts.
     QVERIFY(beide_laden(QStringLiteral("https://eins.test/")));
 
@@ -331,7 +463,9 @@ void TstFingerabdruck::feste_werte()
                               "(function () { var d = Object.getOwnPropertyDescriptor(%2.prototype, '%3') || {};"
                               "return JSON.stringify({wert: %1['%3'], typ: typeof %1['%3'], da: '%3' in %1,"
                               "getter: typeof d.get, setter: typeof d.set, konfig: d.configurable,"
-                              "aufz: d.enumerable, schluessel: Object.keys(%1).indexOf('%3') >= 0}); })()")
+                              "aufz: d.enumerable, schluessel: Object.keys(%1).indexOf('%3') >= 0,"
+                              "name: d.get && d.get.name, laenge: d.get && d.get.length,"
+                              "text: d.get && Function.prototype.toString.call(d.get)}); })()")
                               .arg(objekt, schnittstelle, name);
     const QVariantMap mit = QJsonDocument::fromJson(js(_mit, lesen).toString().toUtf8()).toVariant().toMap();
     const QVariantMap ohne = QJsonDocument::fromJson(js(_ohne, lesen).toString().toUtf8()).toVariant().toMap();
@@ -344,89 +478,191 @@ void TstFingerabdruck::feste_werte()
         // The real engine does have it here, so the script really replaced something.
         QCOMPARE(ohne.value("typ").toString(), QStringLiteral("object"));
     }
-    QCOMPARE(mit.value("da").toBool(), true);
-    QCOMPARE(mit.value("getter").toString(), QStringLiteral("function"));
-    QCOMPARE(mit.value("setter").toString(), QStringLiteral("undefined"));
-    QCOMPARE(mit.value("konfig").toBool(), true);
-    QCOMPARE(mit.value("aufz").toBool(), false);
-    QCOMPARE(mit.value("schluessel").toBool(), false);
+    // The descriptor is the engine's in every visible respect.
+    for (const char *feld : {"da", "getter", "setter", "konfig", "aufz", "schluessel", "name", "laenge", "text"})
+        QVERIFY2(mit.value(feld) == ohne.value(feld), feld);
+    QCOMPARE(mit.value("text").toString(), QStringLiteral("function get %1() { [native code] }").arg(name));
+    // Read with a foreign receiver, the getter fails as the engine's does.
+    const QString fremd = QStringLiteral("(function () { try { return String(Object.getOwnPropertyDescriptor("
+                                         "%1.prototype, '%2').get.call({})); } catch (e) { return e.name + ': ' + e.message; } })()")
+                              .arg(schnittstelle, name);
+    QCOMPARE(js(_mit, fremd).toString(), js(_ohne, fremd).toString());
 }
 
 void TstFingerabdruck::nichts_sichtbar()
 {
-    skript_setzen(SEED, alle());
     QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
     const QString namen = QStringLiteral("Object.getOwnPropertyNames(window).sort().join(',')");
-    QCOMPARE(js(_mit, namen).toString(), js(_ohne, namen).toString());
-    // Wrappers keep the visible shape of the methods they replace.
-    const QString form = QStringLiteral(
-        "[CanvasRenderingContext2D.prototype.getImageData, HTMLCanvasElement.prototype.toDataURL,"
-        " HTMLCanvasElement.prototype.toBlob, AudioBuffer.prototype.getChannelData,"
-        " AnalyserNode.prototype.getFloatFrequencyData, WebGLRenderingContext.prototype.getParameter]"
-        ".map(function (f) { return f.name + '/' + f.length; }).join(',')");
-    QCOMPARE(js(_mit, form).toString(), js(_ohne, form).toString());
+    const QString mit = js(_mit, namen).toString(), ohne = js(_ohne, namen).toString();
+    // Only what is taken away on purpose (shared workers) may differ.
+    QCOMPARE(QString(mit), QString(ohne).replace(QLatin1String(",SharedWorker"), QString()));
+}
+
+void TstFingerabdruck::wie_eingebaut_data()
+{
+    QTest::addColumn<QString>("f");
+    for (const char *f : {"CanvasRenderingContext2D.prototype.getImageData", "HTMLCanvasElement.prototype.toDataURL",
+                          "HTMLCanvasElement.prototype.toBlob", "HTMLCanvasElement.prototype.getContext",
+                          "OffscreenCanvas.prototype.convertToBlob", "OffscreenCanvasRenderingContext2D.prototype.getImageData",
+                          "AudioBuffer.prototype.getChannelData", "AudioBuffer.prototype.copyFromChannel",
+                          "AnalyserNode.prototype.getFloatFrequencyData", "WebGLRenderingContext.prototype.getParameter",
+                          "Function.prototype.toString", "Node.prototype.appendChild", "window.open", "window.matchMedia",
+                          "Intl.DateTimeFormat", "Date.prototype.toLocaleString", "Worker",
+                          "Object.getOwnPropertyDescriptor(HTMLIFrameElement.prototype, 'contentWindow').get",
+                          "Object.getOwnPropertyDescriptor(window, 'length').get"})
+        QTest::newRow(f) << QString::fromLatin1(f);
+}
+
+// Every function the script puts in place passes the checks a page uses to
+// tell a patched function from the engine's own.
+void TstFingerabdruck::wie_eingebaut()
+{
+    QFETCH(QString, f);
+    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    const QString pruefen = QStringLiteral(
+        "(function () { var f = %1; var r = {};"
+        " r.text = Function.prototype.toString.call(f); r.text2 = f.toString(); r.kette = String(f);"
+        " r.name = f.name; r.laenge = f.length; r.proto = 'prototype' in f;"
+        " r.eigene = Object.getOwnPropertyNames(f).sort().join(',');"
+        " r.pp = Object.getPrototypeOf(f) === Function.prototype;"
+        " try { new f(); r.neu = 'gebaut'; } catch (e) { r.neu = e.name + ': ' + e.message; }"
+        " r.tt = Function.prototype.toString.call(Function.prototype.toString);"
+        " return JSON.stringify(r); })()")
+                                .arg(f);
+    const QString mit = js(_mit, pruefen).toString();
+    QVERIFY(!mit.isEmpty());
+    QCOMPARE(mit, js(_ohne, pruefen).toString());
+    QVERIFY2(mit.contains(QLatin1String("[native code]")), qPrintable(mit));
+}
+
+// An error raised by the engine inside a patched function shows no frame of ours.
+void TstFingerabdruck::stapel_ohne_skript()
+{
+    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    for (const QString &aufruf :
+         {QStringLiteral("HTMLCanvasElement.prototype.toDataURL.call({})"),
+          QStringLiteral("document.createElement('canvas').getContext('2d').getImageData(0, 0, 0, 0)"),
+          QStringLiteral("Object.getOwnPropertyDescriptor(Navigator.prototype, 'hardwareConcurrency').get.call(1)"),
+          QStringLiteral("new AudioBuffer({length: 8, sampleRate: 44100}).getChannelData(5)"),
+          QStringLiteral("new Intl.DateTimeFormat('xx-invalid-!!')")}) {
+        const QString versuch = QStringLiteral("(function nk_aufrufer() { try { %1; return 'kein Fehler'; } catch (e) {"
+                                               " return e.name + '|' + e.message + '|' + e.stack; } })()")
+                                    .arg(aufruf);
+        const QString mit = js(_mit, versuch).toString();
+        QVERIFY2(!mit.contains(QLatin1String("userscript")) && !mit.contains(QLatin1String("nk_fp")), qPrintable(mit));
+        QCOMPARE(mit, js(_ohne, versuch).toString());
+    }
 }
 
 void TstFingerabdruck::canvas_rauschen_data()
 {
     QTest::addColumn<QString>("url");
-    QTest::addColumn<qint64>("seed");
-    QTest::newRow("eins") << "http://eins.test/" << SEED;
-    QTest::newRow("zwei") << "http://zwei.test/" << SEED;
-    QTest::newRow("eins, neue sitzung") << "http://eins.test/" << qint64(1);
-    QTest::newRow("gross geschrieben") << "http://Sub.Eins.TEST/" << qint64(2147483647);
-    QTest::newRow("loopback") << testhelfer::server().basis() + "/" << SEED;
+    QTest::addColumn<QString>("schluessel");
+    QTest::newRow("eins") << "http://eins.test/" << QString();
+    QTest::newRow("zwei") << "http://zwei.test/" << QString();
+    QTest::newRow("eins, neue sitzung") << "http://eins.test/" << site_schluessel_aus("anders", "eins.test");
+    QTest::newRow("gross geschrieben") << "http://Sub.Eins.TEST/" << QString();
+    QTest::newRow("loopback") << testhelfer::server().basis() + "/" << QString();
 }
 
 void TstFingerabdruck::canvas_rauschen()
 {
     QFETCH(QString, url);
-    QFETCH(qint64, seed);
+    QFETCH(QString, schluessel);
 
-    skript_setzen(seed, alle());
-    QVERIFY(beide_laden(url));
-    const QString lesen = QStringLiteral("nk_leinwand(64, 32).getContext('2d').getImageData(0, 0, 64, 32).data");
-    const QByteArray echt = b64(_ohne, lesen);
+    const QString site = fp_site(QUrl(url).host());
+    const QString k = schluessel.isEmpty() ? TstFingerabdruck::schluessel(site) : schluessel;
+    skript_setzen(site, alle(), k);
+    QVERIFY(laden(_mit, QUrl(url)) && laden(_ohne, QUrl(url)));
+    const QByteArray echt = b64(_ohne, lesen());
     QCOMPARE(echt.size(), 64 * 32 * 4);
 
-    const QByteArray erwartet = canvas_erwartet(echt, seite_seed(QUrl(url).host(), seed));
+    const QByteArray erwartet = canvas_erwartet(echt, k, 64);
     QVERIFY(erwartet != echt);
-    QCOMPARE(b64(_mit, lesen), erwartet);
+    QCOMPARE(b64(_mit, lesen()), erwartet);
+    // Tiny: one lowest bit of one channel, in some pixels only, alpha never.
+    int geaendert = 0;
+    for (qsizetype i = 0; i < echt.size(); ++i) {
+        const int d = qAbs(int(quint8(erwartet[i])) - int(quint8(echt[i])));
+        QVERIFY(d <= 1);
+        QVERIFY(i % 4 != 3 || d == 0);
+        geaendert += d;
+    }
+    QVERIFY2(geaendert > 64 * 32 / 16 && geaendert < 64 * 32 / 4, qPrintable(QString::number(geaendert)));
 
-    // The same read again on the same site: the same altered pixels.
+    // Reading again, even a hundred times, gives the same: averaging learns nothing.
     QCOMPARE(js(_mit, QStringLiteral("(function () { var k = nk_leinwand(64, 32).getContext('2d');"
-                                     "return nk_b64(k.getImageData(0, 0, 64, 32).data)"
-                                     " === nk_b64(k.getImageData(0, 0, 64, 32).data); })()")),
+                                     " var erst = nk_b64(k.getImageData(0, 0, 64, 32).data);"
+                                     " for (var i = 0; i < 100; i++) if (nk_b64(k.getImageData(0, 0, 64, 32).data) !== erst)"
+                                     "  return false; return true; })()")),
              QVariant(true));
 }
 
 void TstFingerabdruck::anderes_muster()
 {
-    const QString lesen = QStringLiteral("nk_leinwand(64, 32).getContext('2d').getImageData(0, 0, 64, 32).data");
-    const auto muster = [&](const QString &url, qint64 seed) {
-        skript_setzen(seed, alle());
-        return laden(_mit, QUrl(url)) ? b64(_mit, lesen) : QByteArray();
+    const auto muster = [&](const QString &url, const QString &k) {
+        skript_setzen(QUrl(url).host(), alle(), k);
+        return laden(_mit, QUrl(url)) ? b64(_mit, lesen()) : QByteArray();
     };
-    const QByteArray eins = muster(QStringLiteral("http://eins.test/"), SEED);
+    const QByteArray eins = muster(QStringLiteral("http://eins.test/"), schluessel("eins.test"));
     QVERIFY(!eins.isEmpty());
-    QCOMPARE(muster(QStringLiteral("http://eins.test/"), SEED), eins);
-    QVERIFY(muster(QStringLiteral("http://zwei.test/"), SEED) != eins);
-    QVERIFY(muster(QStringLiteral("http://eins.test/"), SEED + 1) != eins);
+    QCOMPARE(muster(QStringLiteral("http://eins.test/"), schluessel("eins.test")), eins);
+    QVERIFY(muster(QStringLiteral("http://zwei.test/"), schluessel("zwei.test")) != eins);
+    QVERIFY(muster(QStringLiteral("http://eins.test/"), site_schluessel_aus("neue sitzung", "eins.test")) != eins);
 }
 
-void TstFingerabdruck::ein_pixel()
+// Reading pixel by pixel gives what the whole read gives, so the noise cannot be
+// stripped by small reads; and the change differs per site, so what 1x1 reads
+// give is no cross-site constant either.
+void TstFingerabdruck::stueckweise()
 {
-    skript_setzen(SEED, alle());
     QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
-    const QString lesen = QStringLiteral("nk_leinwand(64, 32).getContext('2d').getImageData(%1, %2, 1, 1).data");
-    for (const auto &[x, y] : {std::pair{0, 0}, std::pair{5, 5}, std::pair{40, 20}}) {
-        const QByteArray echt = b64(_ohne, lesen.arg(x).arg(y));
-        const QByteArray mit = b64(_mit, lesen.arg(x).arg(y));
-        QCOMPARE(echt.size(), 4);
-        QCOMPARE(mit.size(), 4);
-        QCOMPARE(qAbs(int(quint8(mit[0])) - int(quint8(echt[0]))), 1);
-        QCOMPARE(mit.mid(1), echt.mid(1));
-    }
+    const QString einzeln = QStringLiteral(
+        "(function () { var k = nk_leinwand(64, 32).getContext('2d'); var aus = new Uint8Array(64 * 32 * 4);"
+        " for (var y = 0; y < 32; y++) for (var x = 0; x < 64; x++) aus.set(k.getImageData(x, y, 1, 1).data, (y * 64 + x) * 4);"
+        " return nk_b64(aus); })()");
+    const QByteArray echt = b64(_ohne, lesen());
+    const QByteArray ganz = b64(_mit, lesen());
+    const QByteArray stuecke = QByteArray::fromBase64(js(_mit, einzeln).toString().toLatin1());
+    QCOMPARE(stuecke, ganz);
+    QVERIFY(stuecke != echt);
+    // A rectangle inside the canvas, and one given with negative size.
+    const QByteArray teil = b64(_mit, QStringLiteral("nk_leinwand(64, 32).getContext('2d').getImageData(10, 5, 20, 12).data"));
+    const QByteArray teil_neg = b64(_mit, QStringLiteral("nk_leinwand(64, 32).getContext('2d').getImageData(30, 17, -20, -12).data"));
+    const QByteArray teil_echt = b64(_ohne, QStringLiteral("nk_leinwand(64, 32).getContext('2d').getImageData(10, 5, 20, 12).data"));
+    QCOMPARE(teil, canvas_erwartet(teil_echt, schluessel("eins.test"), 20, 10, 5));
+    QCOMPARE(teil_neg, teil);
+
+    skript_setzen(QStringLiteral("zwei.test"));
+    QVERIFY(laden(_mit, QUrl(QStringLiteral("http://zwei.test/"))));
+    const QByteArray zwei = QByteArray::fromBase64(js(_mit, einzeln).toString().toLatin1());
+    QCOMPARE(zwei, canvas_erwartet(echt, schluessel("zwei.test"), 64));
+    QVERIFY(zwei != stuecke);
+}
+
+// A canvas of known content (one flat colour, same size) read beside the real
+// one: its change says nothing about the change of the real drawing.
+void TstFingerabdruck::bekannter_inhalt()
+{
+    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    const QString flach = QStringLiteral(
+        "(function () { var c = document.createElement('canvas'); c.width = 64; c.height = 32;"
+        " var k = c.getContext('2d'); k.fillStyle = '#0a141e'; k.fillRect(0, 0, 64, 32);"
+        " return k.getImageData(0, 0, 64, 32).data; })()");
+    const QByteArray flach_mit = b64(_mit, flach), flach_echt = b64(_ohne, flach);
+    const QByteArray mit = b64(_mit, lesen()), echt = b64(_ohne, lesen());
+    QVERIFY(flach_mit != flach_echt);
+    // The attack: take the known change off the real read.
+    QByteArray versuch = mit;
+    for (qsizetype i = 0; i < versuch.size(); ++i)
+        versuch[i] = char(versuch[i] ^ (flach_mit[i] ^ flach_echt[i]));
+    QVERIFY(versuch != echt);
+    // Even where the drawing has the flat colour, the other pixels' noise is not
+    // that of the flat canvas: the noise follows position and value together.
+    int anders = 0;
+    for (qsizetype i = 0; i < echt.size(); ++i)
+        anders += (versuch[i] != echt[i]);
+    QVERIFY2(anders > 100, qPrintable(QString::number(anders)));
 }
 
 void TstFingerabdruck::leere_leinwand_data()
@@ -444,7 +680,6 @@ void TstFingerabdruck::leere_leinwand_data()
 void TstFingerabdruck::leere_leinwand()
 {
     QFETCH(QString, ausdruck);
-    skript_setzen(SEED, alle());
     QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
     const QVariantMap ohne = js_async(_ohne, ausdruck);
     QVERIFY(ohne.value("ok").toBool());
@@ -464,14 +699,13 @@ void TstFingerabdruck::kopie_fuer_export_data()
 void TstFingerabdruck::kopie_fuer_export()
 {
     QFETCH(QString, ausdruck);
-    skript_setzen(SEED, alle());
     QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
     const QString anlegen = QStringLiteral("window.nk_bild = nk_leinwand(64, 32); 0");
     js(_mit, anlegen);
     js(_ohne, anlegen);
     const QString lesen = QStringLiteral("nk_bild.getContext('2d').getImageData(0, 0, 64, 32).data");
     const QByteArray echt = b64(_ohne, lesen);
-    const QByteArray erwartet = canvas_erwartet(echt, seite_seed(QStringLiteral("eins.test"), SEED));
+    const QByteArray erwartet = canvas_erwartet(echt, schluessel("eins.test"), 64);
 
     const QVariantMap ergebnis = js_async(_mit, ausdruck);
     QVERIFY2(ergebnis.value("ok").toBool(), qPrintable(ergebnis.value("wert").toString()));
@@ -496,7 +730,6 @@ void TstFingerabdruck::kopie_fuer_export()
 
 void TstFingerabdruck::verunreinigte_leinwand()
 {
-    skript_setzen(SEED, alle());
     QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
     // An image of another host without CORS taints the canvas.
     const QString anlegen = QStringLiteral(
@@ -520,20 +753,50 @@ void TstFingerabdruck::verunreinigte_leinwand()
     }
 }
 
+void TstFingerabdruck::offscreen()
+{
+    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    const QByteArray echt = b64(_ohne, lesen());
+    const QByteArray erwartet = canvas_erwartet(echt, schluessel("eins.test"), 64);
+    // An OffscreenCanvas, drawn by copying the page's canvas in, read directly ...
+    const QString kopiert = QStringLiteral(
+        "(function () { var o = new OffscreenCanvas(64, 32); var k = o.getContext('2d');"
+        " k.drawImage(nk_leinwand(64, 32), 0, 0); return nk_b64(k.getImageData(0, 0, 64, 32).data); })()");
+    QCOMPARE(QByteArray::fromBase64(js(_mit, kopiert).toString().toLatin1()), erwartet);
+    // ... through an ImageBitmap ...
+    const QString bitmap = QStringLiteral(
+        "createImageBitmap(nk_leinwand(64, 32)).then(function (b) { var o = new OffscreenCanvas(64, 32);"
+        " var k = o.getContext('2d'); k.drawImage(b, 0, 0); return nk_b64(k.getImageData(0, 0, 64, 32).data); })");
+    const QVariantMap ueber_bitmap = js_async(_mit, bitmap);
+    QVERIFY(ueber_bitmap.value("ok").toBool());
+    QCOMPARE(QByteArray::fromBase64(ueber_bitmap.value("wert").toString().toLatin1()), erwartet);
+    // ... and exported with convertToBlob: the PNG holds the same noised pixels.
+    const QString blob = QStringLiteral(
+        "(function () { var o = new OffscreenCanvas(64, 32); o.getContext('2d').drawImage(nk_leinwand(64, 32), 0, 0);"
+        " return o.convertToBlob().then(function (b) { return b.arrayBuffer(); })"
+        ".then(function (a) { return nk_b64(new Uint8Array(a)); }); })()");
+    const QVariantMap png = js_async(_mit, blob);
+    QVERIFY2(png.value("ok").toBool(), qPrintable(png.value("wert").toString()));
+    QImage bild;
+    QVERIFY(bild.loadFromData(QByteArray::fromBase64(png.value("wert").toString().toLatin1()), "PNG"));
+    bild = bild.convertToFormat(QImage::Format_RGBA8888);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(bild.constBits()), int(bild.sizeInBytes())), erwartet);
+}
+
 void TstFingerabdruck::audio_puffer()
 {
-    skript_setzen(SEED, alle());
     QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
     // A constant signal rendered offline; both channels carry it.
     const QString rendern = QStringLiteral(
         "(function () { var ctx = new OfflineAudioContext(2, 4096, 44100);"
         " var quelle = new ConstantSourceNode(ctx, {offset: 0.25}); quelle.connect(ctx.destination); quelle.start();"
         " return ctx.startRendering().then(function (puffer) {"
+        "  var kopie = new Float32Array(4096); puffer.copyFromChannel(kopie, 1);"
         "  var erst = nk_b64(puffer.getChannelData(0)), zweit = nk_b64(puffer.getChannelData(0)),"
-        "      andere = nk_b64(puffer.getChannelData(1));"
-        "  var d = Object.getOwnPropertyDescriptor(puffer, '__nk') || {};"
-        "  return {erst: erst, zweit: zweit, andere: andere, marke: [d.value, d.writable, d.enumerable,"
-        "          d.configurable].join(','), schluessel: Object.keys(puffer).join(',')}; }); })()");
+        "      andere = nk_b64(puffer.getChannelData(1)), teil = new Float32Array(100);"
+        "  puffer.copyFromChannel(teil, 0, 1000);"
+        "  return {erst: erst, zweit: zweit, andere: andere, kopie: nk_b64(kopie), teil: nk_b64(teil),"
+        "          namen: Object.getOwnPropertyNames(puffer).join(',')}; }); })()");
     const QVariantMap ohne = js_async(_ohne, rendern).value("wert").toMap();
     const QVariantMap mit = js_async(_mit, rendern).value("wert").toMap();
     const auto kanal = [](const QVariantMap &m, const char *name) {
@@ -543,22 +806,22 @@ void TstFingerabdruck::audio_puffer()
     QCOMPARE(echt.size(), 4096);
     QCOMPARE(echt.count(0.25f), 4096);
 
-    const QVector<float> erwartet = audio_erwartet(echt, seite_seed(QStringLiteral("eins.test"), SEED));
+    const QVector<float> erwartet = audio_erwartet(echt, schluessel("eins.test"), 0);
     const QVector<float> erst = kanal(mit, "erst");
     QVERIFY(gleich_bitweise(erst, erwartet));
-    // Small and sparse: at most 5e-8 off (plus half a float step at 0.25, 2^-26),
-    // at least one sample in 100 touched.
-    int geaendert = 0;
-    for (qsizetype i = 0; i < erst.size(); ++i) {
-        QVERIFY(std::fabs(double(erst[i]) - 0.25) <= 5e-8 + std::ldexp(1.0, -26));
-        geaendert += erst[i] != echt[i];
-    }
-    QVERIFY2(geaendert >= 4096 / 100, qPrintable(QString::number(geaendert)));
-    // Once per buffer: no more noise on the second read or on the other channel.
+    // Tiny: one float step at most (at 0.25 that is 2^-25).
+    for (qsizetype i = 0; i < erst.size(); ++i)
+        QVERIFY(std::fabs(double(erst[i]) - 0.25) <= std::ldexp(1.0, -25));
+    // Reading again gives the same; the other channel has noise of its own; a
+    // copy (copyFromChannel), whole or in part, reads what getChannelData reads.
     QVERIFY(gleich_bitweise(kanal(mit, "zweit"), erst));
-    QVERIFY(gleich_bitweise(kanal(mit, "andere"), kanal(ohne, "andere")));
-    QCOMPARE(mit.value("marke").toString(), QStringLiteral("1,false,false,false"));
-    QCOMPARE(mit.value("schluessel").toString(), ohne.value("schluessel").toString());
+    const QVector<float> andere = kanal(mit, "andere");
+    QVERIFY(gleich_bitweise(andere, audio_erwartet(echt, schluessel("eins.test"), 1)));
+    QVERIFY(!gleich_bitweise(andere, erst));
+    QVERIFY(gleich_bitweise(kanal(mit, "kopie"), andere));
+    QVERIFY(gleich_bitweise(kanal(mit, "teil"), erst.mid(1000, 100)));
+    QVERIFY(!gleich_bitweise(kanal(ohne, "kopie"), andere));
+    QCOMPARE(mit.value("namen").toString(), ohne.value("namen").toString());
 
     // An error of the engine's own method reaches the page as it is.
     const QString falsch = QStringLiteral("(function () { try { new AudioBuffer({length: 8, sampleRate: 44100})"
@@ -567,9 +830,33 @@ void TstFingerabdruck::audio_puffer()
     QCOMPARE(js(_mit, falsch).toString(), js(_ohne, falsch).toString());
 }
 
+// Silence stays silence, and what a known buffer's change shows cannot be
+// taken off a real one.
+void TstFingerabdruck::stiller_puffer()
+{
+    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    const QString puffer = QStringLiteral(
+        "(function () { var b = new AudioBuffer({length: 2000, sampleRate: 44100}); var d = new Float32Array(2000);"
+        " for (var i = 0; i < 2000; i++) d[i] = %1; b.copyToChannel(d, 0); return nk_b64(b.getChannelData(0)); })()");
+    const QVector<float> still = floats(QByteArray::fromBase64(js(_mit, puffer.arg(0)).toString().toLatin1()));
+    QCOMPARE(still.size(), 2000);
+    QCOMPARE(still.count(0.0f), 2000);
+
+    // Known: a constant 0.5. Real: a signal the page does not know.
+    const QString bekannt = puffer.arg(QStringLiteral("0.5"));
+    const QString signal = puffer.arg(QStringLiteral("0.5 + Math.sin(i / 7) * 1e-3"));
+    const QVector<float> b_mit = floats(QByteArray::fromBase64(js(_mit, bekannt).toString().toLatin1()));
+    const QVector<float> s_mit = floats(QByteArray::fromBase64(js(_mit, signal).toString().toLatin1()));
+    const QVector<float> s_echt = floats(QByteArray::fromBase64(js(_ohne, signal).toString().toLatin1()));
+    QVERIFY(gleich_bitweise(s_mit, audio_erwartet(s_echt, schluessel("eins.test"), 0)));
+    QVector<float> versuch = s_mit;
+    for (qsizetype i = 0; i < versuch.size(); ++i)
+        versuch[i] = float(double(s_mit[i]) - (double(b_mit[i]) - 0.5));
+    QVERIFY(!gleich_bitweise(versuch, s_echt));
+}
+
 void TstFingerabdruck::analyser()
 {
-    skript_setzen(SEED, alle());
     QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
     // Offline rendering is deterministic; the spectrum is taken at a fixed frame.
     const QString spektrum = QStringLiteral(
@@ -578,7 +865,9 @@ void TstFingerabdruck::analyser()
         " var an = new AnalyserNode(ctx, {fftSize: 256}); ton.connect(an); an.connect(ctx.destination); ton.start();"
         " var ergebnis = null;"
         " ctx.suspend(4096 / 44100).then(function () { var a = new Float32Array(an.frequencyBinCount);"
-        "  var r = an.getFloatFrequencyData(a); ergebnis = {daten: nk_b64(a), rueckgabe: typeof r}; ctx.resume(); });"
+        "  var r = an.getFloatFrequencyData(a); var z = new Float32Array(an.fftSize); an.getFloatTimeDomainData(z);"
+        "  var bz = new Uint8Array(an.fftSize); an.getByteTimeDomainData(bz);"
+        "  ergebnis = {daten: nk_b64(a), rueckgabe: typeof r, zeit: nk_b64(z), bytes: nk_b64(bz)}; ctx.resume(); });"
         " return ctx.startRendering().then(function () { return ergebnis; }); })()");
     const QVariantMap ohne = js_async(_ohne, spektrum).value("wert").toMap();
     const QVariantMap mit = js_async(_mit, spektrum).value("wert").toMap();
@@ -595,56 +884,18 @@ void TstFingerabdruck::analyser()
         }
     }
     QVERIFY2(endlich == 128, "the offline engine produced no full spectrum");
-    QVERIFY(gleich_bitweise(verrauscht, analyser_erwartet(echt, seite_seed(QStringLiteral("eins.test"), SEED))));
-}
-
-void TstFingerabdruck::generator_data()
-{
-    QTest::addColumn<QString>("host");
-    QTest::addColumn<qint64>("seed");
-    QTest::newRow("eins 1") << "eins.test" << qint64(1);
-    QTest::newRow("eins 2") << "eins.test" << qint64(2);
-    QTest::newRow("zwei groesster") << "zwei.test" << qint64(2147483647);
-    QTest::newRow("tief verschachtelt") << "a.b.c.d.zwei.test" << SEED;
-    QTest::newRow("punycode") << "xn--mnchen-3ya.test" << qint64(99);
-}
-
-// The first draws of the page's generator, seen through a silent audio buffer:
-// each noised sample is (r - 0.5) * 1e-7 and each gap is 1 + floor(r' * 100),
-// so sample values and positions reveal the sequence for seed ^ 0x9E3779B9.
-// The hash is covered because the seed is derived from the page's host.
-void TstFingerabdruck::generator()
-{
-    QFETCH(QString, host);
-    QFETCH(qint64, seed);
-    skript_setzen(seed, alle());
-    QVERIFY(laden(_mit, QUrl(QStringLiteral("http://") + host + QStringLiteral("/"))));
-    QCOMPARE(js(_mit, QStringLiteral("location.hostname")).toString(), host);
-    const QVector<float> proben = floats(
-        b64(_mit, QStringLiteral("new AudioBuffer({length: 2000, sampleRate: 44100}).getChannelData(0)")));
-    QCOMPARE(proben.size(), 2000);
-
-    Mulberry32 zufall{seite_seed(host, seed) ^ 0x9E3779B9u};
-    qsizetype pos = 0;
-    for (int zug = 0; pos < proben.size(); ++zug) {
-        const double r = zufall();
-        const double r_schritt = zufall();
-        // The value the engine produced, mapped back to the draw.
-        const double r_seite = double(proben[pos]) / 1e-7 + 0.5;
-        QVERIFY2(std::fabs(r_seite - r) < 1e-6,
-                 qPrintable(QStringLiteral("draw %1: engine %2, reference %3").arg(zug).arg(r_seite).arg(r)));
-        QCOMPARE(proben[pos], float((r - 0.5) * 1e-7));
-        const qsizetype naechste = pos + 1 + qsizetype(std::floor(r_schritt * 100));
-        for (qsizetype i = pos + 1; i < qMin(naechste, proben.size()); ++i)
-            QCOMPARE(proben[i], 0.0f);
-        pos = naechste;
-    }
+    QVERIFY(gleich_bitweise(verrauscht, analyser_erwartet(echt, schluessel("eins.test"))));
+    // The time-domain reads are noised too.
+    QVERIFY(mit.value("zeit") != ohne.value("zeit"));
+    QVERIFY(mit.value("bytes") != ohne.value("bytes"));
 }
 
 void TstFingerabdruck::webgl()
 {
-    skript_setzen(SEED, alle());
-    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    FpSchalter ohne_aus = alle();
+    ohne_aus.webgl_aus = false;
+    skript_setzen(QStringLiteral("eins.test"), ohne_aus);
+    QVERIFY(laden(_mit, QUrl(QStringLiteral("http://eins.test/"))) && laden(_ohne, QUrl(QStringLiteral("http://eins.test/"))));
     // Without a context the wrapper still decides on the argument alone: only the
     // numbers are answered, everything else reaches the engine (which then
     // refuses the missing receiver exactly as without the script).
@@ -682,11 +933,23 @@ void TstFingerabdruck::webgl()
         QSKIP("The offscreen engine offers no WebGL context here; getParameter cannot be observed.");
 }
 
+// "WebGL komplett abschalten": no context of any WebGL kind, from any canvas.
+void TstFingerabdruck::webgl_aus()
+{
+    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    const QString frage = QStringLiteral(
+        "['webgl', 'webgl2', 'experimental-webgl'].map(function (art) {"
+        " return [new OffscreenCanvas(4, 4).getContext(art), document.createElement('canvas').getContext(art)]"
+        "  .map(function (k) { return k === null ? 'null' : 'da'; }).join('/'); }).join(',')");
+    QCOMPARE(js(_mit, frage).toString(), QStringLiteral("null/null,null/null,null/null"));
+    // 2d contexts are untouched.
+    QCOMPARE(js(_mit, QStringLiteral("!!new OffscreenCanvas(4, 4).getContext('2d')")).toBool(), true);
+}
+
 void TstFingerabdruck::rahmen()
 {
-    skript_setzen(SEED, alle());
-    QVERIFY(laden(_ohne, QUrl(QStringLiteral("http://eins.test/"))));
-    const QByteArray echt = b64(_ohne, QStringLiteral("nk_leinwand(64, 32).getContext('2d').getImageData(0, 0, 64, 32).data"));
+    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    const QByteArray echt = b64(_ohne, lesen());
 
     QVERIFY(laden(_mit, QUrl(QStringLiteral("http://eins.test/eltern"))));
     const QStringList namen = {QStringLiteral("zwei"), QStringLiteral("sandbox"), QStringLiteral("daten"),
@@ -696,86 +959,279 @@ void TstFingerabdruck::rahmen()
         nachrichten = js(_mit, QStringLiteral("nk_nachrichten")).toMap();
         return nachrichten.size() == namen.size();
     }));
-    // Each frame hashes its own host; frames without one hash ":" and the seed.
-    const QMap<QString, QString> hosts = {{QStringLiteral("zwei"), QStringLiteral("zwei.test")},
-                                          {QStringLiteral("sandbox"), QStringLiteral("drei.test")},
-                                          {QStringLiteral("daten"), QString()},
-                                          {QStringLiteral("srcdoc"), QString()},
-                                          {QStringLiteral("gleich"), QStringLiteral("eins.test")}};
+    // Every frame, whatever its own host or none, uses the top-level site's key.
+    const QByteArray erwartet = canvas_erwartet(echt, schluessel("eins.test"), 64);
     for (const QString &name : namen) {
         const QVariantMap n = nachrichten.value(name).toMap();
-        QCOMPARE(n.value("host").toString(), hosts.value(name));
         QCOMPARE(n.value("hw").toInt(), 4);
-        QVERIFY2(QByteArray::fromBase64(n.value("daten").toString().toLatin1())
-                     == canvas_erwartet(echt, seite_seed(hosts.value(name), SEED)),
-                 qPrintable(name));
+        QVERIFY2(QByteArray::fromBase64(n.value("daten").toString().toLatin1()) == erwartet, qPrintable(name));
     }
 }
 
-void TstFingerabdruck::leerer_rahmen_data()
+// One tracker frame embedded on two sites reads different noise on each, and
+// each time the noise of the site it is embedded on.
+void TstFingerabdruck::tracker_auf_zwei_sites()
 {
-    QTest::addColumn<QString>("vorher");
-    QTest::addColumn<int>("warten");
-    QTest::addColumn<bool>("verlaesslich");
-    QTest::newRow("srcdoc") << "f.srcdoc = '<p>x</p>';" << 300 << true;
-    // Qt WebEngine 6.4 hands the user scripts to a new frame asynchronously: an
-    // about:blank document that the frame builds at once may come before them,
-    // and then runs without the script (seen in about one run out of five).
-    QTest::newRow("about:blank geladen") << "f.src = 'about:blank';" << 300 << false;
-    QTest::newRow("erstes leeres Dokument, sofort") << QString() << 0 << false;
-    QTest::newRow("erstes leeres Dokument, spaeter") << QString() << 300 << false;
-}
-
-// Frames without a host of their own, reached from the parent.
-void TstFingerabdruck::leerer_rahmen()
-{
-    QFETCH(QString, vorher);
-    QFETCH(int, warten);
-    QFETCH(bool, verlaesslich);
-
-    skript_setzen(SEED, alle());
     QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
-    const QString lesen = QStringLiteral(
-        "(function () { var f = document.createElement('iframe'); %1 document.body.appendChild(f);"
-        " return new Promise(function (fertig) { setTimeout(function () { var w = f.contentWindow;"
-        "  var c = w.document.createElement('canvas'); c.width = 64; c.height = 32; nk_malen(c);"
-        "  fertig({host: w.location.hostname, hw: w.navigator.hardwareConcurrency,"
-        "          daten: nk_b64(c.getContext('2d').getImageData(0, 0, 64, 32).data)}); }, %2); }); })()");
-    const QByteArray echt = b64(_ohne, QStringLiteral("nk_leinwand(64, 32).getContext('2d').getImageData(0, 0, 64, 32).data"));
-    const int echte_kerne = js(_ohne, QStringLiteral("navigator.hardwareConcurrency")).toInt();
-
-    const QVariantMap ergebnis = js_async(_mit, lesen.arg(vorher).arg(warten));
-    QVERIFY2(ergebnis.value("ok").toBool(), qPrintable(ergebnis.value("wert").toString()));
-    const QVariantMap m = ergebnis.value("wert").toMap();
-    QCOMPARE(m.value("host").toString(), QString());
-    const QByteArray daten = QByteArray::fromBase64(m.value("daten").toString().toLatin1());
-    // The noise shows whether the script ran; the pixels are not machine-dependent.
-    const bool geschuetzt = daten != echt;
-    if (verlaesslich)
-        QVERIFY(geschuetzt);
-    if (geschuetzt) {
-        // No host: the seed comes from ":" and the session seed.
-        QCOMPARE(daten, canvas_erwartet(echt, seite_seed(QString(), SEED)));
-        QCOMPARE(m.value("hw").toInt(), 4);
-    } else {
-        // Never half a script: without it the frame reads the plain engine.
-        qInfo("the engine ran no script in this frame (known gap of the engine)");
-        QCOMPARE(m.value("hw").toInt(), echte_kerne);
-        QCOMPARE(daten, echt);
+    const QByteArray echt = b64(_ohne, lesen());
+    QByteArray gelesen[2];
+    int i = 0;
+    for (const QString &site : {QStringLiteral("eins.test"), QStringLiteral("zwei.test")}) {
+        skript_setzen(site);
+        QVERIFY(laden(_mit, QUrl(QStringLiteral("http://%1/mit-tracker").arg(site))));
+        js(_mit, QStringLiteral("window.nk_t = null; addEventListener('message', function (e) {"
+                                " if (e.data && e.data.tracker) nk_t = e.data; }); 0"));
+        QVariantMap antwort;
+        QVERIFY(testhelfer::warte_bis([&] {
+            js(_mit, QStringLiteral("frames.length && frames[0].postMessage('lies', '*'); 0"));
+            antwort = js(_mit, QStringLiteral("nk_t")).toMap();
+            return !antwort.isEmpty();
+        }));
+        QCOMPARE(antwort.value("host").toString(), QStringLiteral("tracker.test"));
+        QCOMPARE(antwort.value("hw").toInt(), 4);
+        gelesen[i] = QByteArray::fromBase64(antwort.value("tracker").toString().toLatin1());
+        QCOMPARE(gelesen[i], canvas_erwartet(echt, schluessel(site), 64));
+        ++i;
     }
+    QVERIFY(gelesen[0] != gelesen[1]);
+}
+
+void TstFingerabdruck::frische_rahmen_data()
+{
+    QTest::addColumn<QString>("anlegen");
+    // Each creates a frame and reads it in the same task, right after insertion.
+    QTest::newRow("ohne src") << "var f = document.createElement('iframe'); document.body.appendChild(f); var w = f.contentWindow;";
+    QTest::newRow("window[0]") << "var f = document.createElement('iframe'); document.body.appendChild(f); var w = window[0];";
+    QTest::newRow("frames[0] nach append") << "var f = document.createElement('iframe'); document.body.append(f); var w = frames[0];";
+    QTest::newRow("about:blank") << "var f = document.createElement('iframe'); f.src = 'about:blank'; document.body.appendChild(f); var w = window[0];";
+    QTest::newRow("srcdoc") << "var f = document.createElement('iframe'); f.srcdoc = '<p>x</p>'; document.body.appendChild(f); var w = window[0];";
+    QTest::newRow("innerHTML") << "document.body.insertAdjacentHTML('beforeend', '<div><iframe></iframe></div>'); var w = window[0];";
+    QTest::newRow("innerHTML setzen") << "var d = document.createElement('div'); document.body.appendChild(d); d.innerHTML = '<iframe></iframe>'; var w = window[0];";
+    QTest::newRow("fragment") << "var t = document.createDocumentFragment(); t.appendChild(document.createElement('iframe')); document.body.appendChild(t); var w = window[0];";
+    QTest::newRow("document.write") << "var f = document.createElement('iframe'); document.body.appendChild(f); f.contentDocument.write('<script>parent.nk_kind = {hw: navigator.hardwareConcurrency}<\\/script>'); var w = window[0];";
+    QTest::newRow("blob") << "var f = document.createElement('iframe'); f.src = URL.createObjectURL(new Blob(['<p>b</p>'], {type: 'text/html'})); document.body.appendChild(f); var w = window[0];";
+}
+
+// Frames made by script and read at once carry the top document's values and noise.
+void TstFingerabdruck::frische_rahmen()
+{
+    QFETCH(QString, anlegen);
+    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    const QString lesen_im_rahmen = QStringLiteral(
+        "(function () { window.nk_kind = null; %1"
+        " var c = w.document.createElement('canvas'); c.width = 64; c.height = 32; nk_malen(c);"
+        " return JSON.stringify({hw: w.navigator.hardwareConcurrency, breite: w.screen.width,"
+        "  uad: typeof w.navigator.userAgentData, kind: window.nk_kind,"
+        "  daten: nk_b64(c.getContext('2d').getImageData(0, 0, 64, 32).data),"
+        "  export: w.HTMLCanvasElement.prototype.toDataURL.call(c) === c.toDataURL()}); })()")
+                                        .arg(anlegen);
+    const QVariantMap mit = QJsonDocument::fromJson(js(_mit, lesen_im_rahmen).toString().toUtf8()).toVariant().toMap();
+    const QVariantMap ohne = QJsonDocument::fromJson(js(_ohne, lesen_im_rahmen).toString().toUtf8()).toVariant().toMap();
+    QVERIFY2(!mit.isEmpty(), "the frame could not be read");
+    const QByteArray echt = QByteArray::fromBase64(ohne.value("daten").toString().toLatin1());
+    QCOMPARE(mit.value("hw").toInt(), 4);
+    QCOMPARE(mit.value("breite").toInt(), 1920);
+    QCOMPARE(mit.value("uad").toString(), QStringLiteral("undefined"));
+    QCOMPARE(QByteArray::fromBase64(mit.value("daten").toString().toLatin1()), canvas_erwartet(echt, schluessel("eins.test"), 64));
+    QCOMPARE(mit.value("export").toBool(), true);
+    if (!ohne.value("kind").isNull())
+        QCOMPARE(mit.value("kind").toMap().value("hw").toInt(), 4);
+}
+
+// A blank frame inside a blank frame, both made by script.
+void TstFingerabdruck::verschachtelt()
+{
+    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    const QString lesen_tief = QStringLiteral(
+        "(function () { var f = document.createElement('iframe'); document.body.appendChild(f);"
+        " var d = f.contentDocument; var g = d.createElement('iframe'); d.body.appendChild(g);"
+        " var w = f.contentWindow[0]; var h = g.contentWindow.document.createElement('iframe');"
+        " g.contentDocument.documentElement.appendChild(h);"
+        " return [w.navigator.hardwareConcurrency, h.contentWindow.navigator.hardwareConcurrency,"
+        "         w.screen.height, f.contentWindow.frames.length].join(','); })()");
+    QCOMPARE(js(_mit, lesen_tief).toString(), QStringLiteral("4,4,1080,1"));
+    QVERIFY(js(_ohne, lesen_tief).toString() != QStringLiteral("4,4,1080,1"));
+}
+
+// A popup opened blank and read by its opener at once.
+void TstFingerabdruck::popup()
+{
+    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    const QByteArray echt = b64(_ohne, lesen());
+    const QString oeffnen = QStringLiteral(
+        "(function () { var w = window.open('about:blank', '_blank'); if (!w) return 'kein Fenster';"
+        " var c = w.document.createElement('canvas'); c.width = 64; c.height = 32; nk_malen(c);"
+        " var w2 = window.open('', '_blank');"
+        " return JSON.stringify({hw: w.navigator.hardwareConcurrency, breite: w.screen.width, hw2: w2 && w2.navigator.hardwareConcurrency,"
+        "  daten: nk_b64(c.getContext('2d').getImageData(0, 0, 64, 32).data)}); })()");
+    const QString antwort = js(_mit, oeffnen).toString();
+    const QVariantMap mit = QJsonDocument::fromJson(antwort.toUtf8()).toVariant().toMap();
+    QVERIFY2(!mit.isEmpty(), qPrintable(antwort));
+    QCOMPARE(mit.value("hw").toInt(), 4);
+    QCOMPARE(mit.value("hw2").toInt(), 4);
+    QCOMPARE(mit.value("breite").toInt(), 1920);
+    QCOMPARE(QByteArray::fromBase64(mit.value("daten").toString().toLatin1()), canvas_erwartet(echt, schluessel("eins.test"), 64));
+}
+
+// A document that got the script made for another site (the engine hands a new
+// frame its scripts when it makes it) never uses that site's key.
+void TstFingerabdruck::fremdes_skript()
+{
+    QVERIFY(beide_laden(QStringLiteral("http://zwei.test/")));
+    const QByteArray echt = b64(_ohne, lesen());
+    skript_setzen(QStringLiteral("eins.test"));
+    QVERIFY(laden(_mit, QUrl(QStringLiteral("http://zwei.test/"))));
+    const QByteArray erst = b64(_mit, lesen());
+    QCOMPARE(js(_mit, QStringLiteral("navigator.hardwareConcurrency")).toInt(), 4);
+    QVERIFY(erst != echt);
+    QVERIFY(erst != canvas_erwartet(echt, schluessel("eins.test"), 64));
+    QVERIFY(erst != canvas_erwartet(echt, schluessel("zwei.test"), 64));
+    // A key of its own for each such document: nothing that links two of them.
+    QVERIFY(laden(_mit, QUrl(QStringLiteral("http://zwei.test/"))));
+    QVERIFY(b64(_mit, lesen()) != erst);
+}
+
+void TstFingerabdruck::arbeiter_data()
+{
+    QTest::addColumn<QString>("anlegen");
+    QTest::newRow("klassisch") << "new Worker('/arbeiter.js')";
+    QTest::newRow("klassisch, relativ nachgeladen") << "new Worker('unter/laden.js')";
+    QTest::newRow("modul") << "new Worker('/arbeiter.js', {type: 'module'})";
+    QTest::newRow("blob") << "new Worker(URL.createObjectURL(new Blob([nk_arbeiter_text], {type: 'text/javascript'})))";
+}
+
+// Dedicated workers see the same identity and noise as their page.
+void TstFingerabdruck::arbeiter()
+{
+    QFETCH(QString, anlegen);
+    QVERIFY(beide_laden(QStringLiteral("https://eins.test/")));
+    const QString text = QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromUtf8(ARBEITER_JS)}).toJson(QJsonDocument::Compact));
+    const QString starten = QStringLiteral(
+        "window.nk_arbeiter_text = %2[0], new Promise(function (fertig, fehler) { var a = %1;"
+        " a.onmessage = function (e) { fertig(JSON.stringify(e.data)); }; a.onerror = function (e) { fehler(new Error('Fehler im Worker: ' + e.message)); }; })")
+                                .arg(anlegen, text);
+    const QVariantMap mit_e = js_async(_mit, starten);
+    QVERIFY2(mit_e.value("ok").toBool(), qPrintable(mit_e.value("wert").toString()));
+    const QVariantMap ohne_e = js_async(_ohne, starten);
+    QVERIFY2(ohne_e.value("ok").toBool(), qPrintable(ohne_e.value("wert").toString()));
+    const QVariantMap mit = QJsonDocument::fromJson(mit_e.value("wert").toString().toUtf8()).toVariant().toMap();
+    const QVariantMap ohne = QJsonDocument::fromJson(ohne_e.value("wert").toString().toUtf8()).toVariant().toMap();
+
+    QCOMPARE(mit.value("hw").toInt(), 4);
+    QCOMPARE(mit.value("mem").toString(), QStringLiteral("8"));
+    QCOMPARE(mit.value("uad").toString(), QStringLiteral("undefined"));
+    QCOMPARE(mit.value("sprachen").toString(), QStringLiteral("en-US,en"));
+    QCOMPARE(mit.value("sprache").toString(), QStringLiteral("en-US"));
+    QCOMPARE(mit.value("intl").toString(), QStringLiteral("en-US"));
+    QCOMPARE(mit.value("gl").toString(), QStringLiteral("kein"));
+    QCOMPARE(mit.value("geteilt").toString(), QStringLiteral("undefined"));
+    if (anlegen.contains(QLatin1String("laden.js")))
+        QCOMPARE(mit.value("ort").toString(), QStringLiteral("number")); // its relative importScripts still works
+    const QByteArray echt = QByteArray::fromBase64(ohne.value("daten").toString().toLatin1());
+    QCOMPARE(echt.size(), 64 * 32 * 4);
+    // The page's key, in the worker too.
+    QCOMPARE(QByteArray::fromBase64(mit.value("daten").toString().toLatin1()), canvas_erwartet(echt, schluessel("eins.test"), 64));
+    QImage bild;
+    QVERIFY(bild.loadFromData(QByteArray::fromBase64(mit.value("blob").toString().toLatin1()), "PNG"));
+    bild = bild.convertToFormat(QImage::Format_RGBA8888);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(bild.constBits()), int(bild.sizeInBytes())),
+             canvas_erwartet(echt, schluessel("eins.test"), 64));
+}
+
+// Shared and service workers cannot be entered before their own code runs:
+// they are not offered at all.
+void TstFingerabdruck::geteilte_arbeiter()
+{
+    QVERIFY(beide_laden(QStringLiteral("https://eins.test/")));
+    const QString frage = QStringLiteral("[typeof SharedWorker, 'serviceWorker' in navigator].join(',')");
+    QCOMPARE(js(_mit, frage).toString(), QStringLiteral("undefined,false"));
+    QCOMPARE(js(_ohne, frage).toString(), QStringLiteral("function,true"));
+}
+
+// A frame of another site has no channel to itself on other sites; a frame of
+// the page's own site keeps it.
+void TstFingerabdruck::kanaele()
+{
+    skript_setzen(QStringLiteral("eins.test"));
+    QVERIFY(laden(_mit, QUrl(QStringLiteral("http://eins.test/mit-tracker"))));
+    QVERIFY(laden(_ohne, QUrl(QStringLiteral("http://zwei.test/mit-tracker"))));
+    QVERIFY(testhelfer::warte_bis([&] { return js(_mit, QStringLiteral("frames.length")).toInt() == 2; }));
+    QVERIFY(testhelfer::warte_bis([&] { return js(_ohne, QStringLiteral("frames.length")).toInt() == 2; }));
+    const QString frage = QStringLiteral(
+        "window.nk_k = null; addEventListener('message', function (e) { if (e.data && e.data.kanal) nk_k = e.data.kanal; });"
+        " frames[%1].postMessage('kanal', '*'); 0");
+    const auto kanal = [&](QWebEnginePage *seite, int rahmen) {
+        js(seite, frage.arg(rahmen));
+        QString k;
+        testhelfer::warte_bis([&] {
+            k = js(seite, QStringLiteral("nk_k")).toString();
+            return !k.isEmpty();
+        });
+        return k;
+    };
+    QCOMPARE(kanal(_mit, 0), QStringLiteral("undefined"));  // tracker.test on eins.test
+    QCOMPARE(kanal(_mit, 1), QStringLiteral("function"));   // eins.test on eins.test
+    QCOMPARE(kanal(_ohne, 0), QStringLiteral("function"));  // without the script
+
+    // The live test: the tracker frame on eins.test (protected) and the same
+    // frame on zwei.test (unprotected page) try to reach each other.
+    js(_ohne, QStringLiteral("frames[0].postMessage('hoeren', '*'); 0"));
+    js(_mit, QStringLiteral("frames[0].postMessage('senden', '*'); 0"));
+    QTest::qWait(500);
+    js(_ohne, QStringLiteral("window.nk_g = null; addEventListener('message', function (e) { if (e.data && 'gehoert' in e.data) nk_g = e.data.gehoert; });"
+                             " frames[0].postMessage('gehoert', '*'); 0"));
+    QVariant gehoert;
+    QVERIFY(testhelfer::warte_bis([&] {
+        gehoert = js(_ohne, QStringLiteral("nk_g"));
+        return !gehoert.isNull();
+    }));
+    QCOMPARE(gehoert.toInt(), 0);
+}
+
+void TstFingerabdruck::medienabfragen()
+{
+    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    const QString frage = QStringLiteral(
+        "['(device-width: 1920px)', '(device-height: 1080px)', '(min-device-width: 1900px)',"
+        " '(max-device-width: 1000px)', 'screen and (max-device-height: 1079px)', '(device-aspect-ratio: 16/9)'"
+        "].map(function (q) { var m = matchMedia(q); return m.matches + ':' + (m.media === q); }).join(',')");
+    QCOMPARE(js(_mit, frage).toString(),
+             QStringLiteral("true:true,true:true,true:true,false:true,false:true,true:true"));
+    // Other features reach the engine unchanged.
+    const QString andere = QStringLiteral("[matchMedia('(min-width: 1px)').matches, matchMedia('(color)').matches].join()");
+    QCOMPARE(js(_mit, andere).toString(), js(_ohne, andere).toString());
+    // The real (offscreen) screen is not 1920x1080, so without us this differs.
+    QVERIFY(js(_ohne, frage).toString() != js(_mit, frage).toString());
+    // The window is never larger than the screen.
+    QVERIFY(js(_mit, QStringLiteral("outerWidth <= screen.width && outerHeight <= screen.availHeight")).toBool());
+}
+
+void TstFingerabdruck::sprache()
+{
+    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    const QString frage = QStringLiteral(
+        "[new Intl.DateTimeFormat().resolvedOptions().locale, Intl.NumberFormat().resolvedOptions().locale,"
+        " (1234.5).toLocaleString(), new Date(0).toLocaleDateString(undefined, {timeZone: 'UTC'}),"
+        " new Intl.Collator().resolvedOptions().locale, navigator.language,"
+        " Intl.DateTimeFormat.prototype.constructor === Intl.DateTimeFormat,"
+        " new Intl.DateTimeFormat('de').resolvedOptions().locale, new Intl.DateTimeFormat() instanceof Intl.DateTimeFormat].join('|')");
+    const QString ohne = js(_ohne, frage).toString();
+    if (ohne.startsWith(QLatin1String("en-US")))
+        QSKIP("The engine runs in en-US here already; the unification cannot be told apart.");
+    QCOMPARE(js(_mit, frage).toString(), QStringLiteral("en-US|en-US|1,234.5|1/1/1970|en-US|en-US|true|de|true"));
 }
 
 void TstFingerabdruck::alle_aus()
 {
-    QVERIFY(fp_skript_text(SEED, FpSchalter{}).isNull());
-    skript_setzen(SEED, FpSchalter{});
+    QVERIFY(fp_skript_text(schluessel("eins.test"), QStringLiteral("eins.test"), FpSchalter{}).isNull());
+    skript_setzen(QStringLiteral("eins.test"), FpSchalter{});
     QVERIFY(_mit->scripts().find(QStringLiteral("nk_fp")).isEmpty());
-    QVERIFY(beide_laden(QStringLiteral("https://eins.test/")));
+    QVERIFY(laden(_mit, QUrl(QStringLiteral("https://eins.test/"))) && laden(_ohne, QUrl(QStringLiteral("https://eins.test/"))));
     for (const QString &frage :
          {QStringLiteral("navigator.hardwareConcurrency"), QStringLiteral("String(navigator.deviceMemory)"),
           QStringLiteral("typeof navigator.userAgentData"), QStringLiteral("[screen.width, screen.height, screen.availHeight, screen.colorDepth].join()"),
           QStringLiteral("nk_b64(nk_leinwand(64, 32).getContext('2d').getImageData(0, 0, 64, 32).data)"),
-          QStringLiteral("nk_leinwand(16, 16).toDataURL()"),
+          QStringLiteral("nk_leinwand(16, 16).toDataURL()"), QStringLiteral("typeof SharedWorker"),
           QStringLiteral("nk_b64(new AudioBuffer({length: 500, sampleRate: 44100}).getChannelData(0))")})
         QCOMPARE(js(_mit, frage), js(_ohne, frage));
 }
@@ -784,10 +1240,10 @@ void TstFingerabdruck::nur_webgl()
 {
     FpSchalter nur;
     nur.webgl = true;
-    QVERIFY(fp_skript_text(SEED, nur).contains(
-        QLatin1String(R"({"seed": 424242, "hardware": false, "bildschirm": false, "canvas": false, "audio": false, "webgl": true})")));
-    skript_setzen(SEED, nur);
-    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    QVERIFY(fp_skript_text(QStringLiteral("00"), QStringLiteral("eins.test"), nur).contains(
+        QLatin1String(R"("hardware": false, "bildschirm": false, "canvas": false, "audio": false, "webgl": true)")));
+    skript_setzen(QStringLiteral("eins.test"), nur);
+    QVERIFY(laden(_mit, QUrl(QStringLiteral("http://eins.test/"))) && laden(_ohne, QUrl(QStringLiteral("http://eins.test/"))));
     for (const QString &frage :
          {QStringLiteral("navigator.hardwareConcurrency"), QStringLiteral("[screen.width, screen.height].join()"),
           QStringLiteral("nk_b64(nk_leinwand(64, 32).getContext('2d').getImageData(0, 0, 64, 32).data)"),

@@ -1,240 +1,959 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
 //
-// Runs in the page's own world before any script of the page. Everything it
-// needs later is taken now, so a page that replaces Math, Reflect or the
-// canvas methods afterwards cannot steer or observe the noise.
-(function () {
+// Runs in the page's own world before any script of the page, and is carried
+// from here into every realm the page can reach: frames made by script,
+// popups, dedicated workers. Everything it needs later is taken now, so a page
+// that replaces Math, Reflect or the canvas methods afterwards can neither
+// steer nor observe the noise.
+//
+// The page gets one key: its top-level site's, made by the browser from the
+// session secret. All noise is a keyed hash of that key and of what is read
+// (position and value), so reading known content, reading piecewise or
+// reading again reveals nothing about other content and nothing shared with
+// other sites.
+(function nk(flags) {
     'use strict';
 
-    var flags = __FLAGS__;
-
     var anwenden = Reflect.apply;
+    var bauen = Reflect.construct;
     var eigenschaft = Object.defineProperty;
+    var beschreibung = Object.getOwnPropertyDescriptor;
     var hat_eigene = Object.prototype.hasOwnProperty;
+    var als_text = Function.prototype.toString;
+    var ProxyK = Proxy;
+    var WeakMapK = WeakMap;
+    var WeakSetK = WeakSet;
+    var wm_get = WeakMap.prototype.get, wm_has = WeakMap.prototype.has, wm_set = WeakMap.prototype.set;
+    var ws_has = WeakSet.prototype.has, ws_add = WeakSet.prototype.add;
     var imul = Math.imul;
     var floor = Math.floor;
-    var global = globalThis;
+    var min = Math.min;
+    var parse_int = parseInt;
+    var json_text = JSON.stringify;
+    var ersetzen = String.prototype.replace;
+    var klein = String.prototype.toLowerCase;
+    var index_von = String.prototype.indexOf;
+    var Uint32 = Uint32Array, Float32 = Float32Array, Uint8 = Uint8Array;
+    var f32_buffer = beschreibung(Object.getPrototypeOf(Float32Array.prototype), 'buffer').get;
+    var f32_offset = beschreibung(Object.getPrototypeOf(Float32Array.prototype), 'byteOffset').get;
+    var f32_laenge = beschreibung(Object.getPrototypeOf(Float32Array.prototype), 'length').get;
+    var oben = globalThis;
+    var im_worker = typeof oben.WorkerGlobalScope === 'function' && typeof oben.document === 'undefined';
 
-    function schnittstelle(name) {
-        var s = global[name];
-        return typeof s === 'function' && s.prototype ? s : null;
+    // ---- the key ----
+
+    function woerter(hex) {
+        var k = [0, 0, 0, 0];
+        for (var i = 0; i < 4; i++)
+            k[i] = parse_int(hex.substr(i * 8, 8), 16) >>> 0;
+        return k;
     }
 
-    // 32-bit FNV-1a over UTF-16 code units.
-    function fnv1a(text) {
-        var h = 0x811C9DC5;
-        for (var i = 0; i < text.length; i++) {
-            h ^= text.charCodeAt(i);
-            h = imul(h, 0x01000193) >>> 0;
+    var URLK = URL;
+    var url_host = beschreibung(URL.prototype, 'hostname').get;
+    function host_von(adresse) {
+        return anwenden(klein, anwenden(url_host, new URLK(adresse), []), []);
+    }
+
+    // The host of the top-level document of this frame, as far as it can be known.
+    function oberste_site() {
+        var vorfahren = oben.location.ancestorOrigins;
+        if (vorfahren && vorfahren.length)
+            return host_von(String(vorfahren[vorfahren.length - 1]));
+        return anwenden(klein, String(oben.location.hostname || ''), []);
+    }
+
+    var schluessel;
+    var eigene_site = '';
+    var site = '';
+    if (flags.worker) {
+        schluessel = woerter(flags.schluessel);
+    } else {
+        try {
+            site = oberste_site();
+            eigene_site = anwenden(klein, String(oben.location.hostname || ''), []);
+        } catch (e) {
+            site = null;
         }
-        return h >>> 0;
+        if (site === flags.site && flags.site !== '') {
+            schluessel = woerter(flags.schluessel);
+        } else {
+            // This document was made with the script of another site (the
+            // engine gives a frame its scripts when the frame is made, which
+            // can be before the browser knows where it goes) or has no site.
+            // Never another site's key: a key of its own, for this document.
+            var zufall = new Uint32(4);
+            crypto.getRandomValues(zufall);
+            schluessel = [zufall[0], zufall[1], zufall[2], zufall[3]];
+        }
     }
 
-    // Mulberry32.
-    function generator(start) {
-        var zustand = start >>> 0;
-        return function () {
-            zustand = (zustand + 0x6D2B79F5) >>> 0;
-            var t = imul(zustand ^ (zustand >>> 15), zustand | 1) >>> 0;
-            t = ((t + imul(t ^ (t >>> 7), t | 61)) ^ t) >>> 0;
-            return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    // Keyed hash of three 32-bit words: SipHash's ARX round on 32-bit words
+    // (as HalfSipHash-1-3), its state filled from all 128 key bits.
+    var K0 = schluessel[0] | 0, K1 = schluessel[1] | 0, K2 = schluessel[2] | 0, K3 = schluessel[3] | 0;
+
+    function prf(a, b, c) {
+        var v0 = K0, v1 = K1, v2 = K2 ^ 0x6c796765, v3 = K3 ^ 0x74656462;
+        var m = a | 0;
+        for (var w = 0; w < 4; w++) {
+            if (w === 1) m = b | 0;
+            else if (w === 2) m = c | 0;
+            else if (w === 3) m = 0x0c000000;
+            v3 ^= m;
+            v0 = (v0 + v1) | 0; v1 = (v1 << 5) | (v1 >>> 27); v1 ^= v0; v0 = (v0 << 16) | (v0 >>> 16);
+            v2 = (v2 + v3) | 0; v3 = (v3 << 8) | (v3 >>> 24); v3 ^= v2;
+            v0 = (v0 + v3) | 0; v3 = (v3 << 7) | (v3 >>> 25); v3 ^= v0;
+            v2 = (v2 + v1) | 0; v1 = (v1 << 13) | (v1 >>> 19); v1 ^= v2; v2 = (v2 << 16) | (v2 >>> 16);
+            v0 ^= m;
+        }
+        v2 ^= 0xff;
+        for (var r = 0; r < 3; r++) {
+            v0 = (v0 + v1) | 0; v1 = (v1 << 5) | (v1 >>> 27); v1 ^= v0; v0 = (v0 << 16) | (v0 >>> 16);
+            v2 = (v2 + v3) | 0; v3 = (v3 << 8) | (v3 >>> 24); v3 ^= v2;
+            v0 = (v0 + v3) | 0; v3 = (v3 << 7) | (v3 >>> 25); v3 ^= v0;
+            v2 = (v2 + v1) | 0; v1 = (v1 << 13) | (v1 >>> 19); v1 ^= v2; v2 = (v2 << 16) | (v2 >>> 16);
+        }
+        return (v1 ^ v3) >>> 0;
+    }
+
+    // Tags keep the uses of the key apart.
+    var T_PIXEL = 0x70697831, T_PROBE = 0x70726f62, T_AUDIO = 0x61756431, T_SPEKTRUM = 0x73706b31,
+        T_BYTES = 0x62797431;
+
+    // Realms already protected answer this text through their toString; made
+    // from the key text the browser gave, which every frame of the page shares.
+    var kennung_quelle = woerter(flags.schluessel);
+    var PROBE = 'nk' + (kennung_quelle[0] ^ kennung_quelle[2]).toString(36) + (kennung_quelle[1] ^ 0x5bd1e995).toString(36)
+                + (kennung_quelle[3] >>> 3).toString(36);
+    var ANTWORT = PROBE + '!';
+
+    // ---- noise ----
+
+    // Pixels (RGBA bytes) of a rectangle whose top left is (x0, y0) in the canvas.
+    // A pixel chosen by the keyed hash of its position and its value gets the
+    // lowest bit of one colour channel flipped; transparent pixels stay.
+    function pixel_rauschen(daten, breite, x0, y0) {
+        var laenge = daten.length;
+        var x = 0, y = 0;
+        for (var i = 0; i < laenge; i += 4) {
+            var a = daten[i + 3];
+            if (a !== 0) {
+                var wert = (daten[i] | (daten[i + 1] << 8) | (daten[i + 2] << 16) | (a << 24));
+                var h = prf(T_PIXEL, ((x0 + x) & 0xffff) | (((y0 + y) & 0xffff) << 16), wert);
+                if ((h & 7) === 0)
+                    daten[i + ((h >>> 3) % 3)] ^= 1;
+            }
+            if (++x === breite) {
+                x = 0;
+                ++y;
+            }
+        }
+    }
+
+    // Audio samples: every sample that is not silent moves by one step of its
+    // float representation, up or down as the keyed hash of channel, position
+    // and value says.
+    function proben_rauschen(proben, kanal, start) {
+        var bits = new Uint32(anwenden(f32_buffer, proben, []), anwenden(f32_offset, proben, []),
+                              anwenden(f32_laenge, proben, []));
+        var laenge = bits.length;
+        for (var i = 0; i < laenge; i++) {
+            var b = bits[i];
+            if ((b & 0x7fffffff) > 1 && (b & 0x7f800000) !== 0x7f800000) {
+                var h = prf(T_AUDIO ^ kanal, start + i, b);
+                bits[i] = (h & 1) ? b + 1 : b - 1;
+            }
+        }
+    }
+
+    // ---- making patched functions look like the engine's own ----
+
+    var echt_von = new WeakMapK(); // our stand-in -> the engine's function it replaces
+    var geschuetzt = new WeakSetK(); // Function.prototype of every realm already covered
+
+    var teilen = String.prototype.split, verbinden = Array.prototype.join, filtern = Array.prototype.filter;
+    function sauber(e) {
+        // Errors of the engine's functions must not show our frames.
+        try {
+            if (e !== null && typeof e === 'object' && anwenden(hat_eigene, e, ['stack'])) {
+                var stapel = e.stack;
+                if (typeof stapel === 'string' && anwenden(index_von, stapel, ['userscript:']) >= 0)
+                    e.stack = anwenden(verbinden, anwenden(filtern, anwenden(teilen, stapel, ['\n']), [function (zeile) {
+                        return anwenden(index_von, zeile, ['userscript:']) < 0;
+                    }]), ['\n']);
+            }
+        } catch (x) {
+            // left as it is
+        }
+    }
+
+    // A stand-in for `echt` that calls `tun(echt, dies, argumente)`; it shows the
+    // engine function's name, length, prototype (none), source text and type.
+    function stellvertreter(echt, tun) {
+        var griff = {
+            apply: function (ziel, dies, argumente) {
+                try {
+                    return tun(ziel, dies, argumente);
+                } catch (e) {
+                    sauber(e);
+                    throw e;
+                }
+            }
         };
+        var neu = new ProxyK(echt, griff);
+        anwenden(wm_set, echt_von, [neu, echt]);
+        return neu;
     }
 
-    var host = '';
-    try {
-        host = String(global.location.hostname || '');
-    } catch (e) {
-        host = '';
+    // The object of `objekt`'s prototype chain that holds `name` itself.
+    var proto_von = Object.getPrototypeOf;
+    function besitzer(objekt, name) {
+        while (objekt && !anwenden(hat_eigene, objekt, [name]))
+            objekt = proto_von(objekt);
+        return objekt;
     }
-    var seite_seed = fnv1a(host + ':' + String(flags.seed));
 
+    function methode(proto, name, tun) {
+        try {
+            proto = besitzer(proto, name);
+            var d = beschreibung(proto, name);
+            if (!d || typeof d.value !== 'function')
+                return;
+            d.value = stellvertreter(d.value, tun);
+            eigenschaft(proto, name, d);
+        } catch (e) {
+            // stays as it was
+        }
+    }
+
+    // A fixed value behind the engine's own getter, so a wrong receiver fails as it would.
     function fest(proto, name, wert) {
         try {
-            eigenschaft(proto, name, {
-                get: function () { return wert; },
-                configurable: true,
-                enumerable: false
-            });
+            var d = beschreibung(proto, name);
+            if (d && typeof d.get === 'function') {
+                d.get = stellvertreter(d.get, function (ziel, dies) {
+                    anwenden(ziel, dies, []);
+                    return wert;
+                });
+                eigenschaft(proto, name, d);
+            } else if (!d) {
+                var halter = {};
+                eigenschaft(halter, name, {
+                    get: function () { return wert; },
+                    configurable: true,
+                    enumerable: false
+                });
+                eigenschaft(proto, name, beschreibung(halter, name));
+            }
         } catch (e) {
-            // The property stays as it was.
+            // stays as it was
         }
     }
 
-    // Plain assignment, as the page itself would do it; `bauen` gets the saved method.
-    function umhuellen(proto, name, bauen) {
+    function getter(proto, name, tun) {
         try {
-            var gesichert = proto[name];
-            if (typeof gesichert !== 'function')
+            proto = besitzer(proto, name);
+            var d = beschreibung(proto, name);
+            if (!d || typeof d.get !== 'function')
                 return;
-            proto[name] = bauen(gesichert);
+            d.get = stellvertreter(d.get, tun);
+            eigenschaft(proto, name, d);
         } catch (e) {
-            // The method stays as it was.
+            // stays as it was
         }
     }
 
-    // One failing section must not cost the others.
-    function abschnitt(an, arbeit) {
-        if (!an)
-            return;
+    function weg(objekt, name) {
         try {
-            arbeit();
+            delete objekt[name];
         } catch (e) {
-            // This section stays off.
+            // stays
         }
     }
 
-    abschnitt(flags.hardware, function () {
-        var navigator_if = schnittstelle('Navigator');
-        if (navigator_if) {
-            fest(navigator_if.prototype, 'hardwareConcurrency', 4);
-            fest(navigator_if.prototype, 'deviceMemory', 8);
-            fest(navigator_if.prototype, 'userAgentData', undefined);
+    // ---- one realm ----
+
+    function ist_geschuetzt(g) {
+        var fp = g.Function.prototype;
+        if (anwenden(ws_has, geschuetzt, [fp]))
+            return true;
+        try {
+            if (anwenden(fp.toString, PROBE, []) === ANTWORT) {
+                anwenden(ws_add, geschuetzt, [fp]);
+                return true;
+            }
+        } catch (e) {
+            // an unprotected realm throws here
         }
-    });
+        return false;
+    }
 
-    abschnitt(flags.bildschirm, function () {
-        var screen_if = schnittstelle('Screen');
-        if (screen_if) {
-            fest(screen_if.prototype, 'width', 1920);
-            fest(screen_if.prototype, 'height', 1080);
-            fest(screen_if.prototype, 'availWidth', 1920);
-            fest(screen_if.prototype, 'availHeight', 1040);
-            fest(screen_if.prototype, 'colorDepth', 24);
-            fest(screen_if.prototype, 'pixelDepth', 24);
+    // Protects the realm of another window this document can reach, at once.
+    function fenster_schuetzen(w) {
+        try {
+            if (w && w !== oben && w.Function && !ist_geschuetzt(w))
+                schuetzen(w);
+        } catch (e) {
+            // another origin: its own copy of this script protects it
         }
-    });
+        return w;
+    }
 
-    abschnitt(flags.canvas, function () {
-        var canvas_if = schnittstelle('HTMLCanvasElement');
-        var kontext_if = schnittstelle('CanvasRenderingContext2D');
-        if (canvas_if && kontext_if) {
-            var get_image_data = kontext_if.prototype.getImageData;
-            var put_image_data = kontext_if.prototype.putImageData;
-            var draw_image = kontext_if.prototype.drawImage;
-            var get_context = canvas_if.prototype.getContext;
-            var create_element = Document.prototype.createElement;
-            var breite = Object.getOwnPropertyDescriptor(canvas_if.prototype, 'width');
-            var hoehe = Object.getOwnPropertyDescriptor(canvas_if.prototype, 'height');
-            var bild_daten = Object.getOwnPropertyDescriptor(ImageData.prototype, 'data').get;
+    function schuetzen(g) {
+        anwenden(ws_add, geschuetzt, [g.Function.prototype]);
+        var schnittstelle = function (name) {
+            var s = g[name];
+            return typeof s === 'function' && s.prototype ? s.prototype : null;
+        };
+        var abschnitt = function (an, arbeit) {
+            if (!an)
+                return;
+            try {
+                arbeit();
+            } catch (e) {
+                // this section stays off
+            }
+        };
 
-            var pixel_rauschen = function (daten) {
-                var zufall = generator(seite_seed);
-                var laenge = daten.length;
-                var pos = 0;
-                while (pos < laenge) {
-                    daten[pos] ^= 1;
-                    pos += 4 * (1 + floor(zufall() * 60));
+        // toString first: every stand-in below reads as the engine's own.
+        methode(g.Function.prototype, 'toString', function (ziel, dies, argumente) {
+            if (dies === PROBE)
+                return ANTWORT;
+            if (anwenden(wm_has, echt_von, [dies]))
+                return anwenden(ziel, anwenden(wm_get, echt_von, [dies]), []);
+            return anwenden(ziel, dies, argumente);
+        });
+
+        abschnitt(flags.hardware, function () {
+            var nav = schnittstelle('Navigator') || schnittstelle('WorkerNavigator');
+            if (!nav)
+                return;
+            fest(nav, 'hardwareConcurrency', 4);
+            fest(nav, 'deviceMemory', 8);
+            fest(nav, 'userAgentData', undefined);
+        });
+
+        abschnitt(flags.sprache, function () {
+            var nav = schnittstelle('Navigator') || schnittstelle('WorkerNavigator');
+            if (nav) {
+                var sprachen = g.Object.freeze(g.Array.of('en-US', 'en'));
+                fest(nav, 'language', 'en-US');
+                fest(nav, 'languages', sprachen);
+            }
+            sprache_schuetzen(g);
+        });
+
+        abschnitt(flags.bildschirm, function () {
+            var screen_p = schnittstelle('Screen');
+            if (!screen_p)
+                return;
+            fest(screen_p, 'width', 1920);
+            fest(screen_p, 'height', 1080);
+            fest(screen_p, 'availWidth', 1920);
+            fest(screen_p, 'availHeight', 1040);
+            fest(screen_p, 'colorDepth', 24);
+            fest(screen_p, 'pixelDepth', 24);
+            bildschirm_abfragen(g);
+        });
+
+        abschnitt(flags.canvas, function () {
+            canvas_schuetzen(g);
+        });
+
+        abschnitt(flags.audio, function () {
+            audio_schuetzen(g, schnittstelle);
+        });
+
+        abschnitt(flags.webgl || flags.webgl_aus, function () {
+            webgl_schuetzen(g, schnittstelle);
+        });
+
+        abschnitt(true, function () {
+            arbeiter_schuetzen(g, schnittstelle);
+        });
+
+        abschnitt(!im_worker, function () {
+            rahmen_haken(g, schnittstelle);
+        });
+    }
+
+    // ---- language ----
+
+    function sprache_schuetzen(g) {
+        var intl = g.Intl;
+        var mit_sprache = function (argumente) {
+            if (argumente.length === 0 || argumente[0] === undefined)
+                argumente[0] = 'en-US';
+            return argumente;
+        };
+        ['DateTimeFormat', 'NumberFormat', 'Collator', 'PluralRules', 'RelativeTimeFormat', 'ListFormat',
+         'DisplayNames', 'Segmenter'].forEach(function (name) {
+            try {
+                var echt = intl && intl[name];
+                if (typeof echt !== 'function')
+                    return;
+                var griff = {
+                    apply: function (ziel, dies, argumente) {
+                        try {
+                            return anwenden(ziel, dies, mit_sprache(argumente));
+                        } catch (e) {
+                            sauber(e);
+                            throw e;
+                        }
+                    },
+                    construct: function (ziel, argumente, neu_ziel) {
+                        try {
+                            return bauen(ziel, mit_sprache(argumente), neu_ziel === ersatz ? ziel : neu_ziel);
+                        } catch (e) {
+                            sauber(e);
+                            throw e;
+                        }
+                    }
+                };
+                var ersatz = new ProxyK(echt, griff);
+                anwenden(wm_set, echt_von, [ersatz, echt]);
+                var d = beschreibung(intl, name);
+                d.value = ersatz;
+                eigenschaft(intl, name, d);
+                var dk = beschreibung(echt.prototype, 'constructor');
+                if (dk) {
+                    dk.value = ersatz;
+                    eigenschaft(echt.prototype, 'constructor', dk);
                 }
-            };
+            } catch (e) {
+                // stays
+            }
+        });
+        var lokal = function (proto, name) {
+            if (proto)
+                methode(proto, name, function (ziel, dies, argumente) {
+                    return anwenden(ziel, dies, mit_sprache(argumente));
+                });
+        };
+        lokal(g.Date && g.Date.prototype, 'toLocaleString');
+        lokal(g.Date && g.Date.prototype, 'toLocaleDateString');
+        lokal(g.Date && g.Date.prototype, 'toLocaleTimeString');
+        lokal(g.Number && g.Number.prototype, 'toLocaleString');
+        lokal(g.BigInt && g.BigInt.prototype, 'toLocaleString');
+        if (g.String)
+            methode(g.String.prototype, 'localeCompare', function (ziel, dies, argumente) {
+                if (argumente.length < 2 || argumente[1] === undefined)
+                    argumente[1] = 'en-US';
+                return anwenden(ziel, dies, argumente);
+            });
+    }
 
-            // A noised copy of `quelle`; the page's own canvas is never touched.
-            // Whatever fails (zero size, a tainted source) leaves the source itself,
-            // so the saved method then answers, or throws, exactly as without us.
-            var kopie = function (quelle) {
+    // ---- screen media queries ----
+
+    // A media query's device size features are answered for 1920x1080 here,
+    // then handed to the engine as conditions that are always true or false.
+    var GROESSE = /\(\s*(min-|max-)?device-(width|height)\s*:\s*([0-9.]+)\s*(px|em|rem)?\s*\)/gi;
+    var SEITEN = /\(\s*(min-|max-)?device-aspect-ratio\s*:\s*([0-9.]+)\s*\/\s*([0-9.]+)\s*\)/gi;
+    var WAHR = '(min-width: 0px)', FALSCH = '(min-width: 1000000px)';
+
+    function abfrage_umschreiben(text) {
+        var t = anwenden(ersetzen, text, [GROESSE, function (ganz, art, achse, zahl, einheit) {
+            var wert = parseFloat(zahl) * (einheit && einheit !== 'px' ? 16 : 1);
+            var echt = anwenden(klein, achse, []) === 'width' ? 1920 : 1080;
+            var a = art ? anwenden(klein, art, []) : '';
+            var ja = a === 'min-' ? echt >= wert : a === 'max-' ? echt <= wert : echt === wert;
+            return ja ? WAHR : FALSCH;
+        }]);
+        return anwenden(ersetzen, t, [SEITEN, function (ganz, art, z, n) {
+            var wert = parseFloat(z) / parseFloat(n);
+            var echt = 1920 / 1080;
+            var a = art ? anwenden(klein, art, []) : '';
+            var ja = a === 'min-' ? echt >= wert : a === 'max-' ? echt <= wert : Math.abs(echt - wert) < 1e-9;
+            return ja ? WAHR : FALSCH;
+        }]);
+    }
+
+    function bildschirm_abfragen(g) {
+        var original = new WeakMapK();
+        if (typeof g.matchMedia === 'function' && g.MediaQueryList) {
+            methode(g, 'matchMedia', function (ziel, dies, argumente) {
+                if (argumente.length === 0)
+                    return anwenden(ziel, dies, argumente);
+                var text = String(argumente[0]);
+                var neu = abfrage_umschreiben(text);
+                if (neu === text)
+                    return anwenden(ziel, dies, argumente);
+                var liste = anwenden(ziel, dies, [neu]);
+                anwenden(wm_set, original, [liste, text]);
+                return liste;
+            });
+            getter(g.MediaQueryList.prototype, 'media', function (ziel, dies) {
+                var wert = anwenden(ziel, dies, []);
+                return anwenden(wm_has, original, [dies]) ? anwenden(wm_get, original, [dies]) : wert;
+            });
+        }
+        // The window is never larger than the screen it claims.
+        getter(g, 'outerWidth', function (ziel, dies) { return min(anwenden(ziel, dies, []), 1920); });
+        getter(g, 'outerHeight', function (ziel, dies) { return min(anwenden(ziel, dies, []), 1040); });
+    }
+
+    // ---- canvas ----
+
+    function canvas_schuetzen(g) {
+        var ctx2d = g.CanvasRenderingContext2D && g.CanvasRenderingContext2D.prototype;
+        var off = g.OffscreenCanvas && g.OffscreenCanvas.prototype;
+        var offctx = g.OffscreenCanvasRenderingContext2D && g.OffscreenCanvasRenderingContext2D.prototype;
+        var element = g.HTMLCanvasElement && g.HTMLCanvasElement.prototype;
+        var bild_daten = beschreibung(g.ImageData.prototype, 'data').get;
+        var bild_breite = beschreibung(g.ImageData.prototype, 'width').get;
+
+        var lesen_von = function (proto) {
+            var get_image_data = proto.getImageData;
+            methode(proto, 'getImageData', function (ziel, dies, argumente) {
+                var bild = anwenden(ziel, dies, argumente);
                 try {
-                    var b = anwenden(breite.get, quelle, []);
-                    var h = anwenden(hoehe.get, quelle, []);
-                    var neu = anwenden(create_element, global.document, ['canvas']);
-                    anwenden(breite.set, neu, [b]);
-                    anwenden(hoehe.set, neu, [h]);
-                    var kontext = anwenden(get_context, neu, ['2d']);
-                    anwenden(draw_image, kontext, [quelle, 0, 0]);
-                    var bild = anwenden(get_image_data, kontext, [0, 0, b, h]);
-                    pixel_rauschen(anwenden(bild_daten, bild, []));
-                    anwenden(put_image_data, kontext, [bild, 0, 0]);
-                    return neu;
+                    var x = floor(+argumente[0]), y = floor(+argumente[1]);
+                    var b = +argumente[2], h = +argumente[3];
+                    if (b < 0) x = floor(+argumente[0] + b);
+                    if (h < 0) y = floor(+argumente[1] + h);
+                    pixel_rauschen(anwenden(bild_daten, bild, []), anwenden(bild_breite, bild, []), x, y);
+                } catch (e) {
+                    // the page gets the image as read
+                }
+                return bild;
+            });
+            return get_image_data;
+        };
+        var lesen_2d = ctx2d ? lesen_von(ctx2d) : null;
+        var lesen_off = offctx ? lesen_von(offctx) : null;
+
+        // A noised copy of a canvas; the page's own canvas is never touched. On
+        // any failure (zero size, a tainted source) the source itself, so the
+        // engine's method answers, or throws, exactly as without us.
+        var kopie_mit = function (neu_leinwand, kontext_holen, lesen, schreiben, zeichnen, quelle, b, h) {
+            try {
+                var neu = neu_leinwand(b, h);
+                var kontext = kontext_holen(neu);
+                anwenden(zeichnen, kontext, [quelle, 0, 0]);
+                var bild = anwenden(lesen, kontext, [0, 0, b, h]);
+                pixel_rauschen(anwenden(bild_daten, bild, []), b, 0, 0);
+                anwenden(schreiben, kontext, [bild, 0, 0]);
+                return neu;
+            } catch (e) {
+                return quelle;
+            }
+        };
+
+        if (element && ctx2d && g.document) {
+            var breite = beschreibung(element, 'width');
+            var hoehe = beschreibung(element, 'height');
+            var get_context = element.getContext;
+            var create_element = g.Document.prototype.createElement;
+            var put = ctx2d.putImageData, draw = ctx2d.drawImage;
+            var doc = g.document;
+            var kopie = function (quelle) {
+                var b, h;
+                try {
+                    b = anwenden(breite.get, quelle, []);
+                    h = anwenden(hoehe.get, quelle, []);
                 } catch (e) {
                     return quelle;
                 }
+                return kopie_mit(function () {
+                    var neu = anwenden(create_element, doc, ['canvas']);
+                    anwenden(breite.set, neu, [b]);
+                    anwenden(hoehe.set, neu, [h]);
+                    return neu;
+                }, function (neu) { return anwenden(get_context, neu, ['2d']); }, lesen_2d, put, draw, quelle, b, h);
             };
-
-            umhuellen(kontext_if.prototype, 'getImageData', function (gesichert) {
-                return function getImageData(sx, sy, sw, sh) {
-                    var bild = anwenden(gesichert, this, arguments);
-                    try {
-                        pixel_rauschen(anwenden(bild_daten, bild, []));
-                    } catch (e) {
-                        // The page gets the image as read.
-                    }
-                    return bild;
-                };
+            methode(element, 'toDataURL', function (ziel, dies, argumente) {
+                return anwenden(ziel, kopie(dies), argumente);
             });
-            umhuellen(canvas_if.prototype, 'toDataURL', function (gesichert) {
-                return function toDataURL() {
-                    return anwenden(gesichert, kopie(this), arguments);
-                };
-            });
-            umhuellen(canvas_if.prototype, 'toBlob', function (gesichert) {
-                return function toBlob(callback) {
-                    return anwenden(gesichert, kopie(this), arguments);
-                };
+            methode(element, 'toBlob', function (ziel, dies, argumente) {
+                return anwenden(ziel, kopie(dies), argumente);
             });
         }
-    });
 
-    abschnitt(flags.audio, function () {
-        var puffer_if = schnittstelle('AudioBuffer');
-        if (puffer_if) {
-            umhuellen(puffer_if.prototype, 'getChannelData', function (gesichert) {
-                return function getChannelData(channel) {
-                    var daten = anwenden(gesichert, this, arguments);
-                    try {
-                        if (!anwenden(hat_eigene, this, ['__nk'])) {
-                            eigenschaft(this, '__nk', {
-                                value: 1,
-                                enumerable: false,
-                                writable: false,
-                                configurable: false
-                            });
-                            var zufall = generator((seite_seed ^ 0x9E3779B9) >>> 0);
-                            var laenge = daten.length;
-                            var pos = 0;
-                            while (pos < laenge) {
-                                daten[pos] += (zufall() - 0.5) * 1e-7;
-                                pos += 1 + floor(zufall() * 100);
-                            }
-                        }
-                    } catch (e) {
-                        // The page gets the samples as read.
-                    }
-                    return daten;
-                };
+        if (off && offctx) {
+            var OffscreenCanvasK = g.OffscreenCanvas;
+            var off_breite = beschreibung(off, 'width').get, off_hoehe = beschreibung(off, 'height').get;
+            var off_context = off.getContext;
+            var off_put = offctx.putImageData, off_draw = offctx.drawImage;
+            methode(off, 'convertToBlob', function (ziel, dies, argumente) {
+                var quelle = dies;
+                try {
+                    var b = anwenden(off_breite, dies, []), h = anwenden(off_hoehe, dies, []);
+                    quelle = kopie_mit(function () { return new OffscreenCanvasK(b, h); },
+                                       function (neu) { return anwenden(off_context, neu, ['2d']); },
+                                       lesen_off, off_put, off_draw, dies, b, h);
+                } catch (e) {
+                    quelle = dies;
+                }
+                return anwenden(ziel, quelle, argumente);
             });
         }
-        var analyser_if = schnittstelle('AnalyserNode');
-        if (analyser_if) {
-            umhuellen(analyser_if.prototype, 'getFloatFrequencyData', function (gesichert) {
-                return function getFloatFrequencyData(array) {
-                    anwenden(gesichert, this, arguments);
-                    try {
-                        var zufall = generator((seite_seed ^ 0x85EBCA6B) >>> 0);
-                        var laenge = array.length;
-                        for (var i = 0; i < laenge; i++)
-                            array[i] += (zufall() - 0.5) * 0.1;
-                    } catch (e) {
-                        // The page gets the spectrum as read.
-                    }
-                };
+    }
+
+    // ---- audio ----
+
+    function audio_schuetzen(g, schnittstelle) {
+        var puffer = schnittstelle('AudioBuffer');
+        if (puffer) {
+            var kanal_lesen = puffer.getChannelData;
+            var verrauscht = new WeakSetK(); // channel arrays already noised in place
+            var kanal_daten = function (dies, kanal) {
+                var daten = anwenden(kanal_lesen, dies, [kanal]);
+                if (!anwenden(ws_has, verrauscht, [daten])) {
+                    anwenden(ws_add, verrauscht, [daten]);
+                    proben_rauschen(daten, kanal >>> 0, 0);
+                }
+                return daten;
+            };
+            methode(puffer, 'getChannelData', function (ziel, dies, argumente) {
+                anwenden(ziel, dies, argumente); // the engine checks receiver and channel
+                return kanal_daten(dies, argumente[0]);
+            });
+            methode(puffer, 'copyFromChannel', function (ziel, dies, argumente) {
+                // Noise the channel first, so a copy reads what getChannelData reads.
+                try {
+                    kanal_daten(dies, argumente[1]);
+                } catch (e) {
+                    // the engine's own call below reports it
+                }
+                return anwenden(ziel, dies, argumente);
             });
         }
-    });
+        var analyser = schnittstelle('AnalyserNode');
+        if (analyser) {
+            methode(analyser, 'getFloatFrequencyData', function (ziel, dies, argumente) {
+                anwenden(ziel, dies, argumente);
+                try {
+                    var feld = argumente[0];
+                    var bits = new Uint32(anwenden(f32_buffer, feld, []), anwenden(f32_offset, feld, []),
+                                          anwenden(f32_laenge, feld, []));
+                    for (var i = 0; i < bits.length; i++)
+                        feld[i] += (prf(T_SPEKTRUM, i, bits[i]) / 4294967296 - 0.5) * 0.1;
+                } catch (e) {
+                    // the page gets the spectrum as read
+                }
+            });
+            methode(analyser, 'getFloatTimeDomainData', function (ziel, dies, argumente) {
+                anwenden(ziel, dies, argumente);
+                try {
+                    proben_rauschen(argumente[0], 0x7f, 0);
+                } catch (e) {
+                    // as read
+                }
+            });
+            var bytes = function (ziel, dies, argumente) {
+                anwenden(ziel, dies, argumente);
+                try {
+                    var feld = argumente[0];
+                    for (var i = 0; i < feld.length; i++) {
+                        var h = prf(T_BYTES, i, feld[i]);
+                        if ((h & 7) === 0)
+                            feld[i] ^= 1;
+                    }
+                } catch (e) {
+                    // as read
+                }
+            };
+            methode(analyser, 'getByteFrequencyData', bytes);
+            methode(analyser, 'getByteTimeDomainData', bytes);
+        }
+    }
 
-    abschnitt(flags.webgl, function () {
-        ['WebGLRenderingContext', 'WebGL2RenderingContext'].forEach(function (name) {
-            var gl_if = schnittstelle(name);
-            if (!gl_if)
+    // ---- WebGL ----
+
+    function webgl_schuetzen(g, schnittstelle) {
+        if (flags.webgl) {
+            ['WebGLRenderingContext', 'WebGL2RenderingContext'].forEach(function (name) {
+                var gl = schnittstelle(name);
+                if (gl)
+                    methode(gl, 'getParameter', function (ziel, dies, argumente) {
+                        if (argumente[0] === 37445)
+                            return 'Google Inc.';
+                        if (argumente[0] === 37446)
+                            return 'ANGLE (Generic Renderer)';
+                        return anwenden(ziel, dies, argumente);
+                    });
+            });
+        }
+        if (flags.webgl_aus) {
+            // The engine switch covers page canvases; OffscreenCanvas in workers
+            // does not see it, so no context of this kind is handed out anywhere.
+            var ohne_gl = function (ziel, dies, argumente) {
+                var art = String(argumente[0]);
+                if (art === 'webgl' || art === 'webgl2' || art === 'experimental-webgl')
+                    return null;
+                return anwenden(ziel, dies, argumente);
+            };
+            methode(schnittstelle('OffscreenCanvas'), 'getContext', ohne_gl);
+            methode(schnittstelle('HTMLCanvasElement'), 'getContext', ohne_gl);
+        }
+    }
+
+    // ---- workers and channels ----
+
+    function quelle_fuer_worker(ziel_url) {
+            var mitgeben = {};
+            for (var k in flags)
+                if (anwenden(hat_eigene, flags, [k]))
+                    mitgeben[k] = flags[k];
+            mitgeben.worker = true;
+            // The key this document really uses, never one of another site.
+            mitgeben.schluessel = '';
+            for (var i = 0; i < 4; i++)
+                mitgeben.schluessel += ('0000000' + (schluessel[i] >>> 0).toString(16)).slice(-8);
+            mitgeben.worker_url = ziel_url;
+            return '(' + anwenden(als_text, nk, []) + ')(' + json_text(mitgeben) + ');\n';
+    }
+
+    function arbeiter_schuetzen(g, schnittstelle) {
+        var dritt = !im_worker && !flags.worker && eigene_site !== site;
+        // Shared and service workers are shared by all documents of an origin
+        // across sites and cannot be entered before their own code runs: not offered.
+        weg(g, 'SharedWorker');
+        var nav = schnittstelle('Navigator') || schnittstelle('WorkerNavigator');
+        if (nav)
+            weg(nav, 'serviceWorker');
+        if (dritt) {
+            // A frame of another site must not talk to itself on other sites.
+            weg(g, 'BroadcastChannel');
+            if (nav)
+                weg(nav, 'locks');
+        }
+
+        var WorkerK = g.Worker;
+        var BlobK = g.Blob, GURL = g.URL;
+        if (typeof WorkerK !== 'function' || typeof BlobK !== 'function' || !GURL)
+            return;
+        var objekt_url = GURL.createObjectURL;
+        var basis = function () {
+            return im_worker ? (flags.worker_url || String(g.location.href)) : String(g.document.baseURI);
+        };
+        var griff = {
+            construct: function (ziel, argumente, neu_ziel) {
+                try {
+                    if (argumente.length === 0)
+                        return bauen(ziel, argumente, neu_ziel === ersatz ? ziel : neu_ziel);
+                    var ziel_url = new GURL(String(argumente[0]), basis()).href;
+                    var optionen = argumente[1];
+                    var modul = optionen && optionen.type === 'module';
+                    var quelle = quelle_fuer_worker(ziel_url);
+                    var text;
+                    if (modul) {
+                        var schutz = anwenden(objekt_url, GURL, [new BlobK([quelle], {type: 'text/javascript'})]);
+                        text = 'import ' + json_text(schutz) + ';\nimport ' + json_text(ziel_url) + ';\n';
+                    } else {
+                        text = quelle + 'importScripts(' + json_text(ziel_url) + ');\n';
+                    }
+                    var blob_url = anwenden(objekt_url, GURL, [new BlobK([text], {type: 'text/javascript'})]);
+                    var neu_argumente = [blob_url];
+                    for (var i = 1; i < argumente.length; i++)
+                        neu_argumente[i] = argumente[i];
+                    return bauen(ziel, neu_argumente, neu_ziel === ersatz ? ziel : neu_ziel);
+                } catch (e) {
+                    sauber(e);
+                    throw e;
+                }
+            }
+        };
+        var ersatz = new ProxyK(WorkerK, griff);
+        anwenden(wm_set, echt_von, [ersatz, WorkerK]);
+        var d = beschreibung(g, 'Worker');
+        d.value = ersatz;
+        eigenschaft(g, 'Worker', d);
+        var dk = beschreibung(WorkerK.prototype, 'constructor');
+        dk.value = ersatz;
+        eigenschaft(WorkerK.prototype, 'constructor', dk);
+
+        if (im_worker && flags.worker_url) {
+            // The worker runs from a blob address; its relative addresses keep
+            // meaning what they meant for its own script.
+            var url_von = function (wert) {
+                return typeof wert === 'string' ? new GURL(wert, flags.worker_url).href : wert;
+            };
+            methode(g, 'importScripts', function (ziel, dies, argumente) {
+                for (var i = 0; i < argumente.length; i++)
+                    argumente[i] = url_von(String(argumente[i]));
+                return anwenden(ziel, dies, argumente);
+            });
+            methode(g, 'fetch', function (ziel, dies, argumente) {
+                argumente[0] = url_von(argumente[0]);
+                return anwenden(ziel, dies, argumente);
+            });
+            if (g.XMLHttpRequest)
+                methode(g.XMLHttpRequest.prototype, 'open', function (ziel, dies, argumente) {
+                    argumente[1] = url_von(String(argumente[1]));
+                    return anwenden(ziel, dies, argumente);
+                });
+        }
+    }
+
+    // ---- frames and popups made by script ----
+
+    function rahmen_haken(g, schnittstelle) {
+        // The engine's getters, taken before they are covered below.
+        var fenster_getter = {};
+        ['IFRAME', 'FRAME', 'OBJECT'].forEach(function (art) {
+            var p = schnittstelle(art === 'IFRAME' ? 'HTMLIFrameElement' : art === 'FRAME' ? 'HTMLFrameElement'
+                                                                          : 'HTMLObjectElement');
+            var d = p && beschreibung(p, 'contentWindow');
+            if (d && d.get)
+                fenster_getter[art] = d.get;
+        });
+        var fenster_holen = function (proto, name) {
+            getter(proto, name, function (ziel, dies) {
+                return fenster_schuetzen(anwenden(ziel, dies, []));
+            });
+        };
+        var dokument_holen = function (proto, name) {
+            getter(proto, name, function (ziel, dies) {
+                var doc = anwenden(ziel, dies, []);
+                if (doc)
+                    try {
+                        fenster_schuetzen(doc.defaultView);
+                    } catch (e) {
+                        // none
+                    }
+                return doc;
+            });
+        };
+        ['HTMLIFrameElement', 'HTMLFrameElement', 'HTMLObjectElement'].forEach(function (name) {
+            var p = schnittstelle(name);
+            if (p) {
+                fenster_holen(p, 'contentWindow');
+                dokument_holen(p, 'contentDocument');
+            }
+        });
+        methode(g, 'open', function (ziel, dies, argumente) {
+            return fenster_schuetzen(anwenden(ziel, dies, argumente));
+        });
+
+        // A frame gets its realm the moment it is inserted; page code may read it
+        // through window[0] at once, so every way of inserting covers new frames.
+        var element_p = schnittstelle('Element');
+        var alle_rahmen = element_p.querySelectorAll;
+        var fragment_p = schnittstelle('DocumentFragment');
+        var fragment_rahmen = fragment_p && fragment_p.querySelectorAll;
+        var knoten_name = beschreibung(schnittstelle('Node'), 'nodeName').get;
+        var erstes_kind = beschreibung(element_p, 'firstElementChild').get;
+        var erstes_kind_f = fragment_p && beschreibung(fragment_p, 'firstElementChild').get;
+        var fenster_von = function (el, art) {
+            try {
+                fenster_schuetzen(anwenden(fenster_getter[art], el, []));
+            } catch (e) {
+                // not a frame
+            }
+        };
+        // The frames a node brings along, taken before it is inserted (a
+        // fragment is empty afterwards).
+        var rahmen_in = function (knoten, funde) {
+            if (!knoten || typeof knoten !== 'object')
                 return;
-            umhuellen(gl_if.prototype, 'getParameter', function (gesichert) {
-                return function getParameter(pname) {
-                    if (pname === 37445)
-                        return 'Google Inc.';
-                    if (pname === 37446)
-                        return 'ANGLE (Generic Renderer)';
-                    return anwenden(gesichert, this, arguments);
-                };
+            try {
+                var art = anwenden(knoten_name, knoten, []);
+                if (art === 'IFRAME' || art === 'FRAME' || art === 'OBJECT') {
+                    funde.push(knoten);
+                    return;
+                }
+                var liste;
+                if (art === '#document-fragment') {
+                    if (!anwenden(erstes_kind_f, knoten, []))
+                        return;
+                    liste = anwenden(fragment_rahmen, knoten, ['iframe,frame,object']);
+                } else {
+                    if (!anwenden(erstes_kind, knoten, []))
+                        return;
+                    liste = anwenden(alle_rahmen, knoten, ['iframe,frame,object']);
+                }
+                for (var i = 0; i < liste.length; i++)
+                    funde.push(liste[i]);
+            } catch (e) {
+                // nothing to cover
+            }
+        };
+        var abdecken = function (funde) {
+            for (var i = 0; i < funde.length; i++)
+                fenster_von(funde[i], anwenden(knoten_name, funde[i], []));
+        };
+        var anzahl = beschreibung(g, 'length');
+        anzahl = anzahl && anzahl.get;
+        var alle_fenster = function () {
+            try {
+                var n = anzahl ? anwenden(anzahl, g, []) : 0;
+                for (var i = 0; i < n; i++)
+                    fenster_schuetzen(g[i]);
+            } catch (e) {
+                // none
+            }
+        };
+        var knoten_argumente = function (proto, namen) {
+            if (!proto)
+                return;
+            namen.forEach(function (name) {
+                methode(proto, name, function (ziel, dies, argumente) {
+                    var funde = [];
+                    for (var i = 0; i < argumente.length; i++)
+                        rahmen_in(argumente[i], funde);
+                    var ergebnis = anwenden(ziel, dies, argumente);
+                    if (funde.length)
+                        abdecken(funde);
+                    return ergebnis;
+                });
+            });
+        };
+        var node_p = schnittstelle('Node');
+        knoten_argumente(node_p, ['appendChild', 'insertBefore', 'replaceChild']);
+        knoten_argumente(element_p, ['append', 'prepend', 'after', 'before', 'replaceWith', 'insertAdjacentElement']);
+        knoten_argumente(schnittstelle('DocumentFragment'), ['append', 'prepend']);
+        knoten_argumente(schnittstelle('Document'), ['append', 'prepend']);
+        knoten_argumente(schnittstelle('CharacterData'), ['after', 'before', 'replaceWith']);
+        var html_nachsehen = function (dies, text) {
+            if (anwenden(index_von, anwenden(klein, String(text), []), ['frame']) >= 0
+                || anwenden(index_von, anwenden(klein, String(text), []), ['object']) >= 0)
+                alle_fenster();
+        };
+        ['innerHTML', 'outerHTML'].forEach(function (name) {
+            try {
+                var d = beschreibung(element_p, name);
+                if (!d || typeof d.set !== 'function')
+                    return;
+                d.set = stellvertreter(d.set, function (ziel, dies, argumente) {
+                    var ergebnis = anwenden(ziel, dies, argumente);
+                    html_nachsehen(dies, argumente[0]);
+                    return ergebnis;
+                });
+                eigenschaft(element_p, name, d);
+            } catch (e) {
+                // stays
+            }
+        });
+        methode(element_p, 'insertAdjacentHTML', function (ziel, dies, argumente) {
+            var ergebnis = anwenden(ziel, dies, argumente);
+            html_nachsehen(dies, argumente[1]);
+            return ergebnis;
+        });
+        var doc_p = schnittstelle('Document');
+        ['write', 'writeln'].forEach(function (name) {
+            methode(doc_p, name, function (ziel, dies, argumente) {
+                var ergebnis = anwenden(ziel, dies, argumente);
+                alle_fenster();
+                return ergebnis;
             });
         });
-    });
-})();
+        // Reading the frame count is how a page finds frames by index.
+        getter(g, 'length', function (ziel, dies) {
+            var n = anwenden(ziel, dies, []);
+            if (n)
+                alle_fenster();
+            return n;
+        });
+    }
+
+    // ---- start ----
+
+    try {
+        if (!ist_geschuetzt(oben))
+            schuetzen(oben);
+    } catch (e) {
+        // never break the page
+    }
+})(__FLAGS__);
