@@ -8,7 +8,10 @@
 // to the bare engine for: the browser's defaults with the given lists, and
 // the browser with every switch off.
 //
-//   bench_seitenladen [--laeufe N] [--verzoegerung MS] easylist.txt easyprivacy.txt
+//   bench_seitenladen [--laeufe N] [--verzoegerung MS] [--ohne SCHALTER,...] easylist.txt easyprivacy.txt
+//
+// --ohne adds a run of the defaults with the named switches off, to see
+// where time goes.
 //
 // bench/run_seitenladen.sh fetches the lists and runs it.
 
@@ -219,7 +222,7 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void einstellungen_schreiben(const QString &heim, bool alles_aus)
+void einstellungen_schreiben(const QString &heim, bool alles_aus, const QStringList &ohne = {})
 {
     Json d = Json::object();
     d["startseite"] = "about:blank";
@@ -229,6 +232,8 @@ void einstellungen_schreiben(const QString &heim, bool alles_aus)
     if (alles_aus)
         for (const Schalter &s : SCHALTER)
             d[s.key] = false;
+    for (const QString &key : ohne)
+        d[key.toStdString()] = false;
     QDir().mkpath(heim + QStringLiteral("/.nebelkauz"));
     QFile f(heim + QStringLiteral("/.nebelkauz/einstellungen.json"));
     if (f.open(QIODevice::WriteOnly))
@@ -247,15 +252,19 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int laeufe = 8, verzoegerung = 20;
+    QStringList ohne; // for finding where time goes: the defaults without these switches
     while (args.size() >= 2 && args[0].startsWith(QLatin1String("--"))) {
         if (args[0] == QLatin1String("--laeufe"))
             laeufe = args[1].toInt();
         else if (args[0] == QLatin1String("--verzoegerung"))
             verzoegerung = args[1].toInt();
+        else if (args[0] == QLatin1String("--ohne"))
+            ohne = args[1].split(QLatin1Char(','), Qt::SkipEmptyParts);
         args = args.mid(2);
     }
     if (args.size() != 2 || laeufe < 1) {
-        std::fprintf(stderr, "usage: bench_seitenladen [--laeufe N] [--verzoegerung MS] easylist.txt easyprivacy.txt\n");
+        std::fprintf(stderr, "usage: bench_seitenladen [--laeufe N] [--verzoegerung MS] [--ohne SCHALTER,...] "
+                             "easylist.txt easyprivacy.txt\n");
         return 2;
     }
 
@@ -264,8 +273,8 @@ int main(int argc, char **argv)
 
     // Two homes: the defaults with the real lists as downloaded lists, and
     // every switch off (the same lists on disk).
-    QTemporaryDir heim_standard, heim_aus;
-    for (const QTemporaryDir *heim : {&heim_standard, &heim_aus}) {
+    QTemporaryDir heim_standard, heim_aus, heim_ohne;
+    for (const QTemporaryDir *heim : {&heim_standard, &heim_aus, &heim_ohne}) {
         const QString listen = heim->path() + QStringLiteral("/.nebelkauz/listen");
         QDir().mkpath(listen);
         if (!QFile::copy(args[0], listen + QStringLiteral("/easylist.txt")) ||
@@ -276,6 +285,7 @@ int main(int argc, char **argv)
     }
     einstellungen_schreiben(heim_standard.path(), false);
     einstellungen_schreiben(heim_aus.path(), true);
+    einstellungen_schreiben(heim_ohne.path(), false, ohne);
     QTemporaryDir heim_nackt;
 
     struct Art
@@ -284,9 +294,11 @@ int main(int argc, char **argv)
         const char *schalter;
         QString heim;
     };
-    const std::vector<Art> arten{{"bare engine", "--kind-nackt", heim_nackt.path()},
-                                 {"defaults + lists", "--kind-browser", heim_standard.path()},
-                                 {"all switches off", "--kind-browser", heim_aus.path()}};
+    std::vector<Art> arten{{"bare engine", "--kind-nackt", heim_nackt.path()},
+                           {"defaults + lists", "--kind-browser", heim_standard.path()},
+                           {"all switches off", "--kind-browser", heim_aus.path()}};
+    if (!ohne.isEmpty())
+        arten.push_back({"defaults without --ohne", "--kind-browser", heim_ohne.path()});
     const QStringList seiten{QStringLiteral("https://artikel.bench.test/"),
                              QStringLiteral("https://nachrichten.bench.test/")};
     std::map<std::pair<QString, int>, Messreihe> ergebnisse;
