@@ -127,8 +127,9 @@ void Blocker::_lade(const std::shared_ptr<Stand> &stand, std::uint64_t generatio
         std::fflush(stdout);
     }
     std::shared_ptr<Tabellen> gebaut = tabellen_bauen(dateien);
-    if (const KosmetikAufbereitung f = stand->aufbereitung.load(); f && !gebaut->generisch_css.isEmpty())
-        gebaut->generisch_skript = f(gebaut->generisch_css);
+    if (const KosmetikAufbereitung f = stand->aufbereitung.load();
+        f && (!gebaut->generisch_css.isEmpty() || !gebaut->kosmetik.isEmpty()))
+        gebaut->kosmetik_skript = f(gebaut->generisch_css, gebaut->kosmetik.tabelle());
     std::shared_ptr<const Tabellen> neu = std::move(gebaut);
     if (auto haken = lade_haken.load())
         haken(0, dateien);
@@ -242,7 +243,7 @@ QString Blocker::kosmetik_css(const QString &host) const
 
 void Blocker::kosmetik_aufbereitung_setzen(KosmetikAufbereitung f) { _stand->aufbereitung.store(f); }
 
-QString Blocker::kosmetik_generisch_skript() const { return _aktuell().generisch_skript; }
+QString Blocker::kosmetik_skript() const { return _aktuell().kosmetik_skript; }
 
 QString Blocker::kosmetik_seiten_css(const QString &host) const
 {

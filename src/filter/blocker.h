@@ -65,16 +65,17 @@ public:
     // Element hiding for a page of `host`: the generic style rules and those
     // of the host and its parent domains.
     QString kosmetik_css(const QString &host) const;
-    // Only the rules of the host and its parent domains (small, made per
-    // navigation) ...
+    // Only the rules of the host and its parent domains.
     QString kosmetik_seiten_css(const QString &host) const;
-    // ... and the generic part, made into a page script once per load by the
-    // function given here, on the load's thread. The text is shared, not
-    // copied: a page can tell by `isSharedWith` whether it is still the one
-    // it installed. Empty without generic rules or without a function.
-    using KosmetikAufbereitung = QString (*)(const QString &css);
+    // Element hiding for every site as one page script, made once per load by
+    // the function given here, on the load's thread, from the generic rules
+    // and the table of site rules ("\n" + domain + "\t" + rules lines). The
+    // text is shared, not copied: a page can tell by `isSharedWith` whether
+    // it is still the one it installed. Empty without any element-hiding
+    // rule or without a function.
+    using KosmetikAufbereitung = QString (*)(const QString &generisch, const QString &seiten);
     void kosmetik_aufbereitung_setzen(KosmetikAufbereitung f);
-    QString kosmetik_generisch_skript() const;
+    QString kosmetik_skript() const;
     // Whether the published rule table holds any blocking rule.
     bool hat_regeln() const;
     // Summary text "{d} Domains, {r} Netzwerkregeln, {c} Kosmetikregeln".

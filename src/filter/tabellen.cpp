@@ -67,6 +67,23 @@ void KosmetikIndex::bauen(const std::vector<const KosmetikTabelle *> &teile)
     std::sort(_bereiche.begin(), _bereiche.end(), [](const Bereich &a, const Bereich &b) { return a.hash < b.hash; });
 }
 
+QString KosmetikIndex::tabelle() const
+{
+    QString t;
+    t.reserve(_keys.size() + _css.size() + 2 * qsizetype(_bereiche.size()));
+    for (const Bereich &b : _bereiche) {
+        const QStringView key = QStringView(_keys).sliced(b.key_anfang, b.key_laenge);
+        // No host name holds these; in the table they would end the key.
+        if (key.contains(QLatin1Char('\t')) || key.contains(QLatin1Char('\n')))
+            continue;
+        t += QLatin1Char('\n');
+        t += key;
+        t += QLatin1Char('\t');
+        t += QString::fromUtf8(QByteArrayView(_css.constData() + b.css_anfang, b.css_laenge));
+    }
+    return t;
+}
+
 QByteArrayView KosmetikIndex::css(const QString &domain) const
 {
     const quint64 h = text_hash(domain);

@@ -32,6 +32,8 @@ public:
     qsizetype size() const { return qsizetype(_bereiche.size()); }
     // Selectors over all domains.
     qsizetype selektoren() const { return _selektoren; }
+    // Every domain with its rules, as "\n" + domain + "\t" + rules lines.
+    QString tabelle() const;
 
 private:
     struct Bereich
@@ -54,9 +56,9 @@ struct Tabellen
     RegelTabelle regeln;
     RegelTabelle ausnahmen;
     QString generisch_css;
-    // The page script for `generisch_css`, made once per load on the load's
-    // thread (see Blocker::kosmetik_aufbereitung_setzen); empty without one.
-    QString generisch_skript;
+    // The page script for all element hiding, made once per load on the
+    // load's thread (see Blocker::kosmetik_aufbereitung_setzen).
+    QString kosmetik_skript;
     KosmetikIndex kosmetik;
     QString info;
     // `domains` as it is looked up; made last, when the set no longer changes.

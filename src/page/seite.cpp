@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
@@ -57,7 +58,11 @@ bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool ha
         }
 
         // The page's own settings: other tabs keep their state.
-        settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, browser->js_erlaubt(host));
+        // Only a real change: every attribute change sends the whole set of
+        // preferences to the page's renderers.
+        const bool js = browser->js_erlaubt(host);
+        if (settings()->testAttribute(QWebEngineSettings::JavascriptEnabled) != js)
+            settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, js);
         _skripte_aktualisieren(host);
         _nachziehen_fuer = host;
         _skripte_fuer = host;
@@ -65,39 +70,66 @@ bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool ha
     return QWebEnginePage::acceptNavigationRequest(url, typ, hauptrahmen);
 }
 
+namespace {
+
+// Puts a script with `quelle` in `platz` of `sammlung` (none when `quelle` is
+// empty). Returns whether anything changed: an unchanged script stays in
+// place, since every change of a collection is sent to the renderers.
+bool skript_setzen(QWebEngineScriptCollection &sammlung, std::optional<QWebEngineScript> &platz,
+                   const QString &quelle, const QString &name, QWebEngineScript::ScriptWorldId welt, bool unterrahmen)
+{
+    // The element-hiding text is shared with the Blocker until its next load:
+    // the common case is answered without comparing megabytes.
+    const QString installiert = platz ? platz->sourceCode() : QString();
+    if (platz.has_value() == !quelle.isEmpty() && (quelle.isSharedWith(installiert) || quelle == installiert))
+        return false;
+    if (platz)
+        sammlung.remove(*platz);
+    platz.reset();
+    if (!quelle.isEmpty()) {
+        platz = mache_skript(name, quelle, welt, unterrahmen);
+        sammlung.insert(*platz);
+    }
+    return true;
+}
+
+// Element hiding is one script for all pages and sites, so it lives in the
+// profile's collection. A page's own collection changes with every site (the
+// fingerprint script), and a document made while it changes may miss the
+// scripts that were there all along; the profile's are not touched by that.
+std::optional<QWebEngineScript> kosmetik_skript_im_profil(QWebEngineProfile *profil)
+{
+    const QList<QWebEngineScript> da = profil->scripts()->find(QStringLiteral("nk_kosmetik"));
+    return da.isEmpty() ? std::nullopt : std::optional<QWebEngineScript>(da.first());
+}
+
+bool kosmetik_im_profil(QWebEngineProfile *profil, const QString &quelle)
+{
+    std::optional<QWebEngineScript> platz = kosmetik_skript_im_profil(profil);
+    return skript_setzen(*profil->scripts(), platz, quelle, QStringLiteral("nk_kosmetik"),
+                         QWebEngineScript::ApplicationWorld, false);
+}
+
+} // namespace
+
 void Seite::_skripte_aktualisieren(const QString &host)
 {
-    QWebEngineScriptCollection &sammlung = scripts();
-    for (auto *mitglied : {&_sk_kosmetik, &_sk_fp}) {
-        if (*mitglied) {
-            sammlung.remove(**mitglied);
-            mitglied->reset();
-        }
-    }
-
-    if (browser->einst.schalter("kosmetik_filter")) {
-        const QString css = browser->blocker.kosmetik_css(host);
-        if (!css.isEmpty()) {
-            _sk_kosmetik = mache_skript(QStringLiteral("nk_kosmetik"), kosmetik_skript(css),
-                                        QWebEngineScript::ApplicationWorld, false);
-            sammlung.insert(*_sk_kosmetik);
-        }
-    }
-
-    const QString fp = browser->fp_skript(host);
-    if (!fp.isEmpty()) {
-        _sk_fp = mache_skript(QStringLiteral("nk_fp"), fp, QWebEngineScript::MainWorld, true);
-        sammlung.insert(*_sk_fp);
-    }
+    if (kosmetik_im_profil(profile(), browser->einst.schalter("kosmetik_filter") ? browser->blocker.kosmetik_skript()
+                                                                                 : QString()))
+        _kosmetik_geaendert = true;
+    skript_setzen(scripts(), _sk_fp, browser->fp_skript(host), QStringLiteral("nk_fp"), QWebEngineScript::MainWorld,
+                  true);
 }
 
 // The engine hands a page's scripts to the renderer frame when that frame is
 // created. A navigation to another site gets a new frame, made when the
 // navigation starts, before this gate runs: its document is created with the
 // scripts made for the previous host, and ours reach it only after the commit.
-// So once the new document is committed, the element-hiding script is run into
-// it once more; it replaces the text of its style element (or empties it when
-// this host has no rules), whatever ran at document creation.
+// Element hiding is one script for all sites that picks its site's rules by
+// the document's own host, so the previous host's scripts do it no harm; only
+// when this navigation brought a new one (a list load, the switch) is it run
+// into the committed document once more, replacing the text of its style
+// element (or emptying it), whatever ran at document creation.
 void Seite::_kosmetik_nachziehen(const QUrl &url)
 {
     if (!_nachziehen_fuer || url.host() != *_nachziehen_fuer)
@@ -110,10 +142,16 @@ void Seite::_kosmetik_nachziehen(const QUrl &url)
         scripts().remove(*_sk_fp);
         scripts().insert(*_sk_fp);
     }
-    if (_sk_kosmetik)
-        runJavaScript(_sk_kosmetik->sourceCode(), QWebEngineScript::ApplicationWorld);
+    // Element hiding picks its site's rules by itself: only a script changed
+    // since (a list load, the switch) is run into the new document.
+    if (!_kosmetik_geaendert)
+        return;
+    _kosmetik_geaendert = false;
+    if (const std::optional<QWebEngineScript> kosmetik = kosmetik_skript_im_profil(profile()))
+        runJavaScript(kosmetik->sourceCode(), QWebEngineScript::ApplicationWorld);
     else
-        runJavaScript(QStringLiteral("if (window.__nk_kosmetik) window.__nk_kosmetik.textContent = '';"),
+        runJavaScript(QStringLiteral("var b = window.__nk_kosmetik;"
+                                     "if (b && b.replaceSync) b.replaceSync(''); else if (b) b.textContent = '';"),
                       QWebEngineScript::ApplicationWorld);
 }
 

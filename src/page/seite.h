@@ -56,9 +56,11 @@ protected:
 
 private:
     void _kosmetik_nachziehen(const QUrl &url);
-
-    std::optional<QWebEngineScript> _sk_kosmetik;
+    // The fingerprint script is made per site. Element hiding is one script
+    // for every page and site, kept in the profile's collection; it changes
+    // only with a list load or its switch.
     std::optional<QWebEngineScript> _sk_fp;
+    bool _kosmetik_geaendert = false; // by a navigation since the last committed document
     // Host of the last navigation that passed the gate, until its document is committed.
     std::optional<QString> _nachziehen_fuer;
     std::optional<QString> _skripte_fuer; // host the current scripts were made for

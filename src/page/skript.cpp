@@ -73,9 +73,11 @@ QString json_text(const QString &text)
     return aus;
 }
 
-QString kosmetik_skript(const QString &css)
+QString kosmetik_skript(const QString &css, const QString &seiten)
 {
     QString quelle = KOSMETIK_JS();
+    // The table first: the CSS text may contain anything, the placeholder too.
+    quelle.replace(QLatin1String("__SEITEN__"), json_text(seiten));
     quelle.replace(QLatin1String("__CSS__"), json_text(css));
     return quelle;
 }

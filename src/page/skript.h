@@ -18,4 +18,5 @@ QString KOSMETIK_JS();
 QString json_text(const QString &text);
 
 // KOSMETIK_JS with the CSS filled in.
-QString kosmetik_skript(const QString &css);
+// `seiten`: the rules of single sites as "\n" + domain + "\t" + rules lines.
+QString kosmetik_skript(const QString &css, const QString &seiten = QString());

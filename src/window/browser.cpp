@@ -3,6 +3,7 @@
 #include "window/browser.h"
 
 #include "filter/interceptor.h"
+#include "page/skript.h"
 #include "page/sitzungs_schluessel.h"
 #include "window/ansicht.h"
 
@@ -52,6 +53,10 @@ Browser::Browser(Einstellungen *e)
     _download_bereich();
 
     einstellungen_anwenden();
+    // Element hiding becomes one page script per list load.
+    blocker.kosmetik_aufbereitung_setzen([](const QString &generisch, const QString &seiten) {
+        return kosmetik_skript(generisch, seiten);
+    });
     blocker_neu_laden();
     neuer_tab(einst.text("startseite"));
 

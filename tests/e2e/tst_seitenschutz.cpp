@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
 
 using testhelfer::js;
@@ -110,7 +111,13 @@ class TestSeitenschutz : public QObject
             .toString();
     }
 
-    bool hat_kosmetik() const { return !ansicht()->page()->scripts().find(QStringLiteral("nk_kosmetik")).isEmpty(); }
+    // Scripts of that name in the page's and the profile's collections.
+    qsizetype skripte(const char *name) const
+    {
+        return ansicht()->page()->scripts().find(QLatin1String(name)).size() +
+               _browser->profil->scripts()->find(QLatin1String(name)).size();
+    }
+    bool hat_kosmetik() const { return skripte("nk_kosmetik") > 0; }
 
 private slots:
     void initTestCase()
@@ -285,10 +292,10 @@ private slots:
         QCOMPARE(anzeige("#d"), QStringLiteral("block"));
         QCOMPARE(anzeige("#e"), QStringLiteral("block"));
 
-        // The site rule of beispiel.test does not follow to another site, and
-        // the script made for the earlier host is gone.
+        // The site rule of beispiel.test does not follow to another site; the
+        // one script for all sites stays in place.
         QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://anders.test/"))));
-        QCOMPARE(ansicht()->page()->scripts().find(QStringLiteral("nk_kosmetik")).size(), 1);
+        QCOMPARE(skripte("nk_kosmetik"), 1);
         QCOMPARE(anzeige("#a"), QStringLiteral("none"));
         QCOMPARE(anzeige("#b"), QStringLiteral("block"));
 
@@ -303,6 +310,35 @@ private slots:
         QCOMPARE(anzeige("#a"), QStringLiteral("block"));
         QCOMPARE(anzeige("#b"), QStringLiteral("block"));
         _einst->daten["kosmetik_filter"] = true;
+    }
+
+    // What the page itself sees while it is being parsed, back and forth
+    // between a site with rules of its own and one without: the new site's
+    // rules are there before its first script runs, and the previous site's
+    // are never carried over, not even for a moment.
+    void kosmetik_beim_seitenwechsel()
+    {
+        const QByteArray seite = "<div class=werbung id=a>a</div><div class=seitlich id=b>b</div>"
+                                 "<script>var s = function (id) { return getComputedStyle("
+                                 "document.getElementById(id)).display; };"
+                                 "window.frueh = s('a') + ' ' + s('b');</script>";
+        server().setze(QStringLiteral("https://www.beispiel.test/wechsel"), html("", seite));
+        server().setze(QStringLiteral("https://anders.test/wechsel"), html("", seite));
+        // The script reaches the page at a navigation; from then on it is in
+        // place before any new document exists.
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("about:blank"))));
+        for (int runde = 0; runde < 3; ++runde) {
+            QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://anders.test/wechsel"))));
+            QCOMPARE(js(ansicht()->page(), QStringLiteral("window.frueh")).toString(), QStringLiteral("none block"));
+            QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://www.beispiel.test/wechsel"))));
+            QCOMPARE(js(ansicht()->page(), QStringLiteral("window.frueh")).toString(), QStringLiteral("none none"));
+        }
+        // A new tab: its first page, too.
+        _browser->neuer_tab(QStringLiteral("about:blank"));
+        pruef_seite(ansicht());
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://www.beispiel.test/wechsel"))));
+        QCOMPARE(js(ansicht()->page(), QStringLiteral("window.frueh")).toString(), QStringLiteral("none none"));
+        _browser->tab_schliessen(_browser->tabs->currentIndex());
     }
 
     // Hosts of every valid shape and URLs without a host pass the gate without

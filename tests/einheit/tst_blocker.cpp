@@ -252,24 +252,33 @@ private slots:
         QCOMPARE(b.kosmetik_css(QStringLiteral("nichts.org")), ".g" + v + ".h" + v);
         QCOMPARE(b.kosmetik_css(QStringLiteral("example.com")), ".g" + v + ".h" + v + ".e" + v + ".c" + v);
 
-        // The two parts apart: the site part alone, and the generic part made
-        // into a script once per load, shared by every caller until the next.
+        // The site part alone; and everything made into one script once per
+        // load, shared by every caller until the next.
         QCOMPARE(b.kosmetik_seiten_css(QStringLiteral("example.com")), ".e" + v + ".c" + v);
         QCOMPARE(b.kosmetik_seiten_css(QStringLiteral("nichts.org")), QString());
-        QVERIFY(b.kosmetik_generisch_skript().isEmpty()); // no function given yet
-        b.kosmetik_aufbereitung_setzen([](const QString &css) { return QStringLiteral("skript:") + css; });
+        QVERIFY(b.kosmetik_skript().isEmpty()); // no function given yet
+        b.kosmetik_aufbereitung_setzen([](const QString &generisch, const QString &seiten) {
+            QStringList zeilen = seiten.split(QLatin1Char('\n'));
+            zeilen.sort(); // the table's order is not fixed
+            return generisch + QLatin1Char('|') + zeilen.join(QLatin1Char('|'));
+        });
         b.laden(Json());
-        const QString skript = b.kosmetik_generisch_skript();
-        QCOMPARE(skript, "skript:.g" + v + ".h" + v);
-        QVERIFY(b.kosmetik_generisch_skript().isSharedWith(skript));
+        const QString skript = b.kosmetik_skript();
+        QCOMPARE(skript, ".g" + v + ".h" + v + "||a.shop.example.com\t.a" + v + "|andere.de\t.x" + v + "|com\t.c" + v +
+                             "|example.com\t.e" + v + "|shop.example.com\t.s" + v);
+        QVERIFY(b.kosmetik_skript().isSharedWith(skript));
         b.laden(Json());
-        QCOMPARE(b.kosmetik_generisch_skript(), skript);
-        QVERIFY(!b.kosmetik_generisch_skript().isSharedWith(skript)); // a new load: a new text
+        QCOMPARE(b.kosmetik_skript(), skript);
+        QVERIFY(!b.kosmetik_skript().isSharedWith(skript)); // a new load: a new text
         schreibe(eigene("b.txt"), "example.com##.nur-hier\n");
         b.laden(Json());
-        QVERIFY(b.kosmetik_generisch_skript().isEmpty()); // no generic rules: no script
+        QVERIFY(b.kosmetik_skript().startsWith(QLatin1String("||"))); // no generic rules
         QCOMPARE(b.kosmetik_seiten_css(QStringLiteral("www.example.com")),
                  ".e" + v + ".nur-hier" + v + ".c" + v);
+        QFile::remove(eigene("a.txt"));
+        QFile::remove(eigene("b.txt"));
+        b.laden(Json());
+        QVERIFY(b.kosmetik_skript().isEmpty()); // no element hiding at all: no script
     }
 
     void ueberlappende_ladungen()

@@ -67,6 +67,14 @@ private slots:
         const QString skript = kosmetik_skript(css);
         QVERIFY(!skript.contains(QStringLiteral("__CSS__")));
         QVERIFY(skript.contains(QStringLiteral("var css = ") + ::json_text(css) + QLatin1Char(';')));
+
+        // The table of site rules goes in as data as well, even when the CSS
+        // spells its placeholder.
+        QCOMPARE(vorlage.count(QStringLiteral("__SEITEN__")), 1);
+        const QString seiten = QStringLiteral("\nbeispiel.test\t.x{display:none!important}");
+        const QString mit = kosmetik_skript(QStringLiteral(".__SEITEN__{}"), seiten);
+        QVERIFY(mit.contains(QStringLiteral("var seiten = ") + ::json_text(seiten) + QLatin1Char(';')));
+        QVERIFY(mit.contains(QStringLiteral("var css = \".__SEITEN__{}\";")));
     }
 
     void mache_skript_data()
