@@ -28,6 +28,11 @@ struct Versionen
     QString chromium; // chromium_version()
 };
 
+// The engine lets the interceptor add headers to a WebSocket handshake, but
+// drops "Sec-GPC" and "DNT" there (headers a page may not set); Qt 6.4 offers
+// no other way to send them. The report says so next to the switch.
+inline constexpr bool WEBSOCKET_KOPF = false;
+
 // What is in effect in the running process, as far as the report tells it.
 struct Laufzeit
 {
@@ -35,7 +40,7 @@ struct Laufzeit
     std::optional<QByteArray> sandbox_variable; // QTWEBENGINE_DISABLE_SANDBOX; none when unset
     QString engine_flags;                       // QTWEBENGINE_CHROMIUM_FLAGS as the engine read it
     Json start;                                 // start_einstellungen(); null: as the settings are now
-    bool websocket_kopf = true;                 // the engine lets GPC/DNT onto WebSocket handshakes
+    bool websocket_kopf = WEBSOCKET_KOPF;       // GPC/DNT reach WebSocket handshakes
 };
 
 // Lines of the security report: what is in effect in this process, not only

@@ -40,6 +40,7 @@ Laufzeit nutzer()
 {
     Laufzeit l;
     l.euid = 1000u;
+    l.websocket_kopf = true; // the label alone, as in an engine that sends them
     return l;
 }
 
@@ -192,6 +193,7 @@ private slots:
     {
         Laufzeit l = nutzer();
         l.websocket_kopf = false;
+        QCOMPARE(Laufzeit().websocket_kopf, WEBSOCKET_KOPF);
         const QStringList z = bericht_zeilen(STANDARD_EINSTELLUNGEN(), l, VERSIONEN, INFO);
         QCOMPARE(zeile_von(z, "gpc_senden"),
                  QStringLiteral("  ✓ „Nicht verfolgen“-Signale senden (GPC/DNT) – nicht beim "
