@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QNetworkDatagram>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,8 +57,24 @@ public:
                     qWarning("chown %s fehlgeschlagen", qPrintable(pfad));
     }
 
-    bool starten()
+    // With `x11`, the program draws on a virtual X display with the system's
+    // OpenGL (Mesa), as on a desktop; otherwise headless, where the engine has
+    // no GL at all.
+    bool starten(bool x11 = false)
     {
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        if (x11) {
+            const QString anzeige = x_starten();
+            if (anzeige.isEmpty())
+                return false;
+            umgebung.insert(QStringLiteral("DISPLAY"), anzeige);
+            umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            // Test machines draw with Mesa's software renderer, which the
+            // engine's GPU block list would keep from WebGL.
+            umgebung.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                            umgebung.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")) +
+                                QStringLiteral(" --ignore-gpu-blocklist"));
+        }
         QStringList befehl{QStringLiteral(NK_PROGRAMM)};
         // As root the program would wait for a click on its warning box.
         if (::geteuid() == 0)
@@ -65,7 +82,6 @@ public:
                                  QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
                                  QStringLiteral("--")} +
                      befehl;
-        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
         umgebung.insert(QStringLiteral("HOME"), home.path());
         umgebung.insert(QStringLiteral("XDG_RUNTIME_DIR"), laufzeit.path());
         // Nothing of the test's own environment may point below HOME or elsewhere.
@@ -88,6 +104,36 @@ public:
             return false;
         pid = ausgabe.mid(ausgabe.indexOf("pid=") + 4).split('\n').first().toLongLong();
         return pid > 0;
+    }
+
+    // Starts Xvfb on a free display; returns ":N", empty on failure.
+    QString x_starten()
+    {
+        x.setProgram(QStringLiteral("Xvfb"));
+        x.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp"), QStringLiteral("-ac")});
+        x.start();
+        if (!x.waitForStarted())
+            return QString();
+        QByteArray nummer;
+        testhelfer::warte_bis([&] {
+            nummer += x.readAllStandardOutput();
+            return nummer.contains('\n');
+        });
+        nummer = nummer.trimmed();
+        return nummer.isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(nummer);
+    }
+
+    ~Lauf()
+    {
+        if (prozess.state() != QProcess::NotRunning && pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+        prozess.waitForFinished(5000);
+        if (x.state() != QProcess::NotRunning) {
+            x.terminate();
+            x.waitForFinished(5000);
+        }
     }
 
     // Ends the program the way a desktop does at logout.
@@ -122,6 +168,7 @@ public:
     QTemporaryDir home;
     QTemporaryDir laufzeit;
     QProcess prozess;
+    QProcess x;
     QByteArray ausgabe;
     QByteArray fehler;
     qint64 pid = 0;
@@ -143,6 +190,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(QFileInfo(QStringLiteral(NK_PROGRAMM)).isExecutable(), NK_PROGRAMM);
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(), "Xvfb fehlt (tools/install-deps)");
     }
 
     // After a browsing run (pages with storage, a WebGL drawing, a second
@@ -192,33 +240,26 @@ private slots:
 
         Lauf lauf(einstellungen(", \"startseite\": \"https://spur.test/\", \"webgl_aus\": " +
                                 QByteArray(webgl ? "false" : "true")));
-        QVERIFY(lauf.starten());
+        QVERIFY(lauf.starten(true));
         QVERIFY2(testhelfer::warte_bis([] { return !server().anfragen_an(QStringLiteral("spur.test/zwei")).isEmpty(); },
                                        60000),
                  lauf.prozess.readAllStandardError().constData());
         const QString gl = QUrl(server().anfragen_an(QStringLiteral("spur.test/zwei")).first().url).query();
-        // The drawing really ran where WebGL is on (an engine without any GL
-        // reports so, and the run still counts for the rest).
-        if (webgl)
-            QVERIFY2(gl.startsWith(QStringLiteral("webgl-")) || gl == QStringLiteral("kein-webgl"), qPrintable(gl));
-        else
-            QCOMPARE(gl, QStringLiteral("kein-webgl"));
-        if (webgl && gl == QStringLiteral("kein-webgl"))
-            qWarning("Diese Maschine bietet der Engine kein WebGL: gezeichnet wurde nichts.");
+        // The drawing really ran (blue 0.9 read back) where WebGL is on.
+        QCOMPARE(gl, webgl ? QStringLiteral("webgl-230") : QStringLiteral("kein-webgl"));
         QTest::qWait(1500);
         QVERIFY(lauf.beenden());
         QVERIFY2(lauf.ausgabe.contains("ende=" + QByteArray::number(128 + SIGTERM)), lauf.ausgabe + lauf.fehler);
 
-        // The NSS certificate store is the one file the engine insists on; it
-        // only holds what a user imports himself.
-        const QStringList erwartet{".nebelkauz", ".nebelkauz/einstellungen.json", ".pki", ".pki/nssdb",
-                                   ".pki/nssdb/cert9.db", ".pki/nssdb/key4.db", ".pki/nssdb/pkcs11.txt"};
-        QStringList gefunden = Lauf::inhalt(lauf.home.path());
-        QStringList ohne_nss = gefunden;
-        ohne_nss.removeIf([](const QString &p) { return p.startsWith(QStringLiteral(".pki")); });
-        QCOMPARE(ohne_nss, QStringList({".nebelkauz", ".nebelkauz/einstellungen.json"}));
-        for (const QString &p : gefunden)
-            QVERIFY2(erwartet.contains(p), qPrintable(gefunden.join(QLatin1Char('\n'))));
+        // The program's own folder (the settings and the folder for own block
+        // lists, made at start) and the engine's NSS certificate store, the one
+        // thing it insists on writing; that store only holds what a user
+        // imports himself.
+        const QStringList programm{".nebelkauz", ".nebelkauz/blocklisten", ".nebelkauz/einstellungen.json"};
+        const QStringList nss{".pki", ".pki/nssdb", ".pki/nssdb/cert9.db", ".pki/nssdb/key4.db",
+                              ".pki/nssdb/pkcs11.txt"};
+        const QStringList gefunden = Lauf::inhalt(lauf.home.path());
+        QCOMPARE(gefunden.join(QLatin1Char(' ')), (programm + nss).join(QLatin1Char(' ')));
         // The private runtime folder went with the program.
         QCOMPARE(Lauf::inhalt(lauf.laufzeit.path()), QStringList());
     }
@@ -261,8 +302,8 @@ private slots:
         } else {
             // Long enough for the start page and its image to have gone out.
             QTest::qWait(8000);
-            QVERIFY2(server().anfragen_an(QStringLiteral("direkt.test")).isEmpty(),
-                     qPrintable(server().anfragen_an(QStringLiteral("direkt.test")).first().url));
+            const QList<Anfrage> direkt = server().anfragen_an(QStringLiteral("direkt.test"));
+            QVERIFY2(direkt.isEmpty(), direkt.isEmpty() ? "" : qPrintable(direkt.first().url));
         }
         if (!meldung.isEmpty())
             QVERIFY2(lauf.stdout_bisher().contains(meldung), lauf.stdout_bisher().constData());
