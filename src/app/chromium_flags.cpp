@@ -79,9 +79,21 @@ QString chromium_flags_verbinden(const QString &geerbt, const QStringList &flags
     return (geerbt + QLatin1Char(' ') + flags.join(QLatin1Char(' '))).trimmed();
 }
 
+QString ohne_proxy_umgehung(const QString &geerbt)
+{
+    // A value may be quoted, blanks included.
+    static const QRegularExpression umgehung(QStringLiteral(
+        "(^|\\s)--(no-proxy-server|proxy-auto-detect|proxy-pac-url|proxy-bypass-list)(=(\"[^\"]*\"|\\S*))?(?=\\s|$)"));
+    QString rest = geerbt;
+    rest.replace(umgehung, QStringLiteral("\\1"));
+    return rest;
+}
+
 void chromium_flags_setzen(const Json &daten)
 {
-    const QString geerbt = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
+    QString geerbt = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (proxy_zustand(daten) != ProxyZustand::aus)
+        geerbt = ohne_proxy_umgehung(geerbt);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", chromium_flags_verbinden(geerbt, chromium_flags(daten)).toLocal8Bit());
 
     Json start = Json::object();

@@ -33,7 +33,13 @@ QStringList chromium_flags(const Json &daten);
 // The inherited value first, then the program's flags; only the ends are trimmed.
 QString chromium_flags_verbinden(const QString &geerbt, const QStringList &flags);
 
-// Writes QTWEBENGINE_CHROMIUM_FLAGS; must run before the engine starts. Also
+// The inherited flags without those that would let the engine connect around
+// a proxy (--no-proxy-server, --proxy-pac-url, --proxy-auto-detect,
+// --proxy-bypass-list, which the engine ranks above --proxy-server).
+QString ohne_proxy_umgehung(const QString &geerbt);
+
+// Writes QTWEBENGINE_CHROMIUM_FLAGS; must run before the engine starts. With
+// the proxy switch on, inherited flags that would bypass it are dropped. Also
 // remembers the start-bound settings it used (start_einstellungen).
 void chromium_flags_setzen(const Json &daten);
 

@@ -167,6 +167,37 @@ private slots:
                  labels);
     }
 
+    // Inherited flags the engine would rank above the proxy go while it is on.
+    void umgehung_data()
+    {
+        QTest::addColumn<QString>("geerbt");
+        QTest::addColumn<QString>("rest");
+        QTest::newRow("nichts") << "--a --b=1" << "--a --b=1";
+        QTest::newRow("kein proxy") << "--a --no-proxy-server --b" << "--a  --b";
+        QTest::newRow("pac") << "--proxy-pac-url=http://x/p.pac --a" << " --a";
+        QTest::newRow("pac in anfuehrung") << "--a --proxy-pac-url=\"data:text/plain,x y\" --b" << "--a  --b";
+        QTest::newRow("ausnahmen") << "--proxy-bypass-list=* --a" << " --a";
+        QTest::newRow("auto") << "--proxy-auto-detect" << "";
+        QTest::newRow("aehnlich bleibt") << "--no-proxy-servers --x=--no-proxy-server" << "--no-proxy-servers --x=--no-proxy-server";
+        QTest::newRow("proxy-server bleibt") << "--proxy-server=http://a:1" << "--proxy-server=http://a:1";
+    }
+    void umgehung()
+    {
+        QFETCH(QString, geerbt);
+        QFETCH(QString, rest);
+        QCOMPARE(ohne_proxy_umgehung(geerbt), rest);
+    }
+
+    void umgehung_nur_mit_proxy()
+    {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-proxy-server --a");
+        chromium_flags_setzen(Json::parse("{\"proxy_aktiv\": false}"));
+        QCOMPARE(qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-proxy-server --a"));
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-proxy-server --a");
+        chromium_flags_setzen(Json::parse("{\"proxy_aktiv\": true, \"proxy_adresse\": \"a b\"}"));
+        QCOMPARE(qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS"), "--a " + WEBRTC + " " + TOT);
+    }
+
     void standardwerte()
     {
         QCOMPARE(chromium_flags(STANDARD_EINSTELLUNGEN()).join(' '), WEBRTC + " " + HAERTUNG);

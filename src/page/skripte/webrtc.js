@@ -132,6 +132,7 @@
             nachreichen(verbindung, konfiguration);
             return verbindung;
         };
+        eigenschaft(Geschuetzt, 'length', { value: Echt.length, configurable: true });
         Geschuetzt.prototype = proto;
         eigenschaft(proto, 'constructor', { value: Geschuetzt, writable: true, configurable: true });
         if (Echt.generateCertificate)
