@@ -248,6 +248,12 @@ private slots:
         // The drawing really ran (blue 0.9 read back) where WebGL is on.
         QCOMPARE(gl, webgl ? QStringLiteral("webgl-230") : QStringLiteral("kein-webgl"));
         QTest::qWait(1500);
+        // The profile stays in memory: its storage path (in the runtime
+        // folder) holds none of the page's cookies or storage.
+        const QStringList waehrend = Lauf::inhalt(lauf.laufzeit.path());
+        for (const QString &p : waehrend)
+            for (const char *name : {"Cookies", "Local Storage", "IndexedDB", "Session Storage", "History"})
+                QVERIFY2(!p.contains(QLatin1String(name)), qPrintable(p));
         QVERIFY(lauf.beenden());
         QVERIFY2(lauf.ausgabe.contains("ende=" + QByteArray::number(128 + SIGTERM)), lauf.ausgabe + lauf.fehler);
 
