@@ -3,8 +3,8 @@
 //
 // WebRTC guard. Runs in the page's own world before any script of the page,
 // in every frame. A page can reach a fresh copy of every interface through a
-// frame it makes itself (its first, empty document gets no injected script),
-// so every window this window hands out is guarded before the page sees it.
+// frame it makes itself, before any injected script could have run there, so
+// every window this window hands out is guarded before the page sees it.
 //
 // __WEBRTC__ is {"aus": true} when a proxy is in use: WebRTC would gather
 // candidates and resolve its servers' names around the proxy, so its
