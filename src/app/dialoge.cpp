@@ -55,7 +55,9 @@ QString datei_speichern(QWidget *eltern, const QString &titel, const QString &st
 {
     if (antworten().datei)
         return antworten().datei(titel, startpfad);
-    return QFileDialog::getSaveFileName(eltern, titel, startpfad);
+    // Qt's own dialog: a desktop's native one keeps a list of recent files.
+    return QFileDialog::getSaveFileName(eltern, titel, startpfad, QString(), nullptr,
+                                        QFileDialog::DontUseNativeDialog);
 }
 
 void testantworten_setzen(Testantworten a) { antworten() = std::move(a); }

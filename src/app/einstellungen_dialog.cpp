@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "app/einstellungen_dialog.h"
 
+#include "app/chromium_flags.h"
 #include "app/dialoge.h"
 #include "app/schalter.h"
 #include "filter/listen.h"
@@ -115,6 +116,16 @@ EinstellungenDialog::EinstellungenDialog(Einstellungen &e, Browser *b) : QDialog
     erweitert->addWidget(new QLabel(QStringLiteral("Proxy-Adresse (SOCKS5), Tor-Dienst: 127.0.0.1:9050"), this));
     proxy = new QLineEdit(einst.text("proxy_adresse"), this);
     erweitert->addWidget(proxy);
+    // Typing again takes the mark of a refused address away.
+    connect(proxy, &QLineEdit::textEdited, this, [this] {
+        proxy->setStyleSheet(QString());
+        proxy->setToolTip(QString());
+    });
+    auto *direkt = new QLabel(QStringLiteral("Nur die Seiten laufen über den Proxy. Filterlisten lädt Nebelkauz "
+                                             "direkt von deinem Rechner bei den Listen-Anbietern, nie über den Proxy."),
+                              this);
+    direkt->setWordWrap(true);
+    erweitert->addWidget(direkt);
 
     QVBoxLayout *allgemein = seiten.value(QStringLiteral("allgemein"));
     allgemein->addWidget(new QLabel(QStringLiteral("Suchmaschine:"), this));
@@ -199,8 +210,33 @@ void EinstellungenDialog::_herunterladen()
     lbl_liste->setText(QStringLiteral("Download läuft im Hintergrund … Ergebnis erscheint gleich."));
 }
 
+bool EinstellungenDialog::_proxy_pruefen()
+{
+    const QString adresse = proxy->text().trimmed();
+    // An empty field stands for the default address.
+    if (adresse.isEmpty() || proxy_adresse_gueltig(adresse))
+        return true;
+    const QString erklaerung =
+        QStringLiteral("Die Proxy-Adresse „") + adresse
+        + QStringLiteral("“ hat nicht die erwartete Form host:port, z. B. 127.0.0.1:9050 (ohne socks5:// davor, "
+                         "ohne Leerzeichen). Bitte korrigieren; es wurde nichts gespeichert.");
+    proxy->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid #c62828; }"));
+    proxy->setToolTip(QStringLiteral("Erwartet: host:port, z. B. 127.0.0.1:9050"));
+    if (auto *reiter = findChild<QTabWidget *>())
+        reiter->setCurrentWidget(proxy->parentWidget());
+    proxy->setFocus(Qt::OtherFocusReason);
+    dialoge::info(this, QStringLiteral("Proxy-Adresse"), erklaerung, dialoge::Art::Warnung);
+    return false;
+}
+
 void EinstellungenDialog::_speichern()
 {
+    // Saved, the engine would be started without that proxy: refuse it before
+    // anything is taken over.
+    if (!_proxy_pruefen())
+        return;
+    const Json vorher = einst.daten;
+
     for (const auto &[key, box] : checks)
         einst.daten[key.toStdString()] = box->isChecked();
 
@@ -221,4 +257,10 @@ void EinstellungenDialog::_speichern()
     if (!gleiche_wahl(alte_wahl, einst.daten["listen_aktiv"]))
         browser->blocker_neu_laden();
     accept();
+
+    const QStringList neustart = neustart_aenderungen(vorher, einst.daten);
+    if (!neustart.isEmpty())
+        dialoge::info(browser, QStringLiteral("Neustart nötig"),
+                      QStringLiteral("Diese Änderung wirkt erst nach einem Neustart von Nebelkauz:\n\n• ")
+                          + neustart.join(QStringLiteral("\n• ")));
 }

@@ -41,4 +41,6 @@ public:
     void _listen_uebernehmen();
     void _herunterladen();
     void _speichern();
+    // false (field marked, reason shown) when the start flags would drop the address.
+    bool _proxy_pruefen();
 };

@@ -5,11 +5,14 @@
 #include "app/chromium_flags.h"
 #include "app/dialoge.h"
 #include "app/einstellungen.h"
+#include "app/spurlos.h"
 #include "filter/regel.h"
+#include "page/webrtc.h"
 #include "window/browser.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 #include <unistd.h>
 
 void sandbox_fuer_root_abschalten()
@@ -24,8 +27,17 @@ int nebelkauz_starten(int argc, char **argv)
     regex_jit_abschalten();
     Einstellungen einst;
     chromium_flags_setzen(einst.daten);
+    // Declared before the application: removed after the engine has ended.
+    const Laufzeitordner laufzeit;
+    spurlos_einrichten(laufzeit.pfad());
+    ice_schema_registrieren();
+    if (const QString warnung = proxy_warnung(start_einstellungen()); !warnung.isEmpty()) {
+        std::printf("%s\n", warnung.toUtf8().constData());
+        std::fflush(stdout);
+    }
 
     QApplication app(argc, argv);
+    spurlos_bei_signal_aufraeumen();
     QApplication::setApplicationName(QStringLiteral("Nebelkauz"));
     // Lets the desktop group the window with its launcher entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("de.nebelkauz.Nebelkauz"));

@@ -2,9 +2,11 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "features/bericht.h"
 
+#include "app/chromium_flags.h"
 #include "app/schalter.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 namespace {
@@ -28,8 +30,78 @@ QString toolkit_name() { return QStringLiteral("Qt"); }
 
 QString update_befehl() { return QStringLiteral("sudo pacman -Syu"); }
 
-QStringList bericht_zeilen(const Json &daten, std::optional<unsigned int> euid, const QByteArray &sandbox_variable,
-                           const Versionen &v, const QString &filter_info)
+namespace {
+
+bool an(const Json &daten, const char *key)
+{
+    if (!daten.is_object())
+        return false;
+    auto it = daten.find(key);
+    return it != daten.end() && wahr(*it);
+}
+
+bool flag_gesetzt(const QString &flags, QLatin1String flag)
+{
+    const auto teile = QStringView(flags).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return std::any_of(teile.begin(), teile.end(), [&](QStringView t) { return t == flag; });
+}
+
+QString sandbox_zeile(const Laufzeit &l)
+{
+    // The engine switches its sandbox off as soon as the variable exists, even empty.
+    if (l.sandbox_variable)
+        return QStringLiteral("⚠ QTWEBENGINE_DISABLE_SANDBOX ist gesetzt – Sandbox abgeschaltet!");
+    if (flag_gesetzt(l.engine_flags, QLatin1String("--no-sandbox"))) {
+        if (l.euid && *l.euid == 0)
+            return QStringLiteral("✗ Sandbox abgeschaltet (--no-sandbox): als root startet die Engine nur ohne "
+                                  "Sandbox");
+        return QStringLiteral("✗ Sandbox per Start-Flag --no-sandbox abgeschaltet");
+    }
+    return QStringLiteral("✓ Sandbox nicht per Umgebungsvariable abgeschaltet");
+}
+
+// A switch line: the mark tells what is in effect; a start-bound switch whose
+// setting changed since start says so.
+QString schalter_zeile(const Schalter &sch, const Json &daten, const Json &start, bool websocket_kopf)
+{
+    const QString label = QString::fromUtf8(sch.label);
+    const std::string_view key = sch.key;
+    const bool startgebunden = std::find_if(NEUSTART_SCHLUESSEL.begin(), NEUSTART_SCHLUESSEL.end(),
+                                            [&](const char *k) { return key == k; })
+        != NEUSTART_SCHLUESSEL.end();
+    const Json &wirksam = startgebunden ? start : daten;
+
+    bool mark = an(wirksam, sch.key);
+    QString zusatz;
+    if (key == "proxy_aktiv") {
+        const ProxyZustand z = proxy_zustand(wirksam);
+        mark = z == ProxyZustand::aktiv;
+        if (z == ProxyZustand::ungueltig)
+            zusatz = QStringLiteral(" – nicht wirksam: Adresse ungültig (erwartet host:port), alle Verbindungen "
+                                    "gesperrt");
+        const bool geaendert = proxy_zustand(daten) != z
+            || (z != ProxyZustand::aus && daten.value("proxy_adresse", Json()) != start.value("proxy_adresse", Json()));
+        if (geaendert)
+            zusatz += QStringLiteral(" (nach Neustart)");
+    } else if (key == "webrtc_ip_schutz") {
+        if (proxy_zustand(start) != ProxyZustand::aus) {
+            mark = true;
+            zusatz = QStringLiteral(" – mit Proxy ist WebRTC ganz abgeschaltet");
+        }
+        if (an(daten, sch.key) != an(start, sch.key))
+            zusatz += QStringLiteral(" (nach Neustart)");
+    } else if (startgebunden) {
+        if (an(daten, sch.key) != mark)
+            zusatz = QStringLiteral(" (nach Neustart)");
+    } else if (key == "gpc_senden" && mark && !websocket_kopf) {
+        zusatz = QStringLiteral(" – nicht beim WebSocket-Verbindungsaufbau (von der Engine nicht unterstützt)");
+    }
+    return (mark ? QStringLiteral("  ✓ ") : QStringLiteral("  ✗ ")) + label + zusatz;
+}
+
+} // namespace
+
+QStringList bericht_zeilen(const Json &daten, const Laufzeit &l, const Versionen &v, const QString &filter_info)
 {
     QStringList z;
     z << QStringLiteral("Nebelkauz mit ") + v.toolkit + QStringLiteral(" (Qt ") + v.qt + QStringLiteral(")");
@@ -38,21 +110,17 @@ QStringList bericht_zeilen(const Json &daten, std::optional<unsigned int> euid, 
             + QStringLiteral(").");
     z << QStringLiteral("Filter: ") + filter_info;
     z << QString();
-    if (euid && *euid == 0)
+    if (l.euid && *l.euid == 0)
         z << QStringLiteral("⚠ Läuft als root – die Sandbox ist dadurch unwirksam!");
     else
         z << QStringLiteral("✓ Läuft nicht als root");
-    if (!sandbox_variable.isEmpty())
-        z << QStringLiteral("⚠ QTWEBENGINE_DISABLE_SANDBOX ist gesetzt – Sandbox abgeschaltet!");
-    else
-        z << QStringLiteral("✓ Sandbox nicht per Umgebungsvariable abgeschaltet");
+    z << sandbox_zeile(l);
     z << QString();
     z << QStringLiteral("Schalter (✓ = an):");
-    for (const auto &sch : SCHALTER) {
-        auto it = daten.find(sch.key);
-        const bool an = it != daten.end() && wahr(*it);
-        z << (an ? QStringLiteral("  ✓ ") : QStringLiteral("  ✗ ")) + QString::fromUtf8(sch.label);
-    }
+    // Without a record of the start (a window built by a test), what is set is in effect.
+    const Json &start = l.start.is_null() ? daten : l.start;
+    for (const auto &sch : SCHALTER)
+        z << schalter_zeile(sch, daten, start, l.websocket_kopf);
     return z;
 }
 

@@ -28,11 +28,25 @@ struct Versionen
     QString chromium; // chromium_version()
 };
 
-// Lines of the security report. `euid`: the effective user id, none where the
-// system has none; `sandbox_variable`: the value of QTWEBENGINE_DISABLE_SANDBOX
-// (empty when unset); `filter_info`: the Blocker's summary.
-QStringList bericht_zeilen(const Json &daten, std::optional<unsigned int> euid, const QByteArray &sandbox_variable,
-                           const Versionen &versionen, const QString &filter_info);
+// The engine lets the interceptor add headers to a WebSocket handshake, but
+// drops "Sec-GPC" and "DNT" there (headers a page may not set); Qt 6.4 offers
+// no other way to send them. The report says so next to the switch.
+inline constexpr bool WEBSOCKET_KOPF = false;
+
+// What is in effect in the running process, as far as the report tells it.
+struct Laufzeit
+{
+    std::optional<unsigned int> euid;           // none where the system has none
+    std::optional<QByteArray> sandbox_variable; // QTWEBENGINE_DISABLE_SANDBOX; none when unset
+    QString engine_flags;                       // QTWEBENGINE_CHROMIUM_FLAGS as the engine read it
+    Json start;                                 // start_einstellungen(); null: as the settings are now
+    bool websocket_kopf = WEBSOCKET_KOPF;       // GPC/DNT reach WebSocket handshakes
+};
+
+// Lines of the security report: what is in effect in this process, not only
+// what the settings say. `filter_info`: the Blocker's summary.
+QStringList bericht_zeilen(const Json &daten, const Laufzeit &laufzeit, const Versionen &versionen,
+                           const QString &filter_info);
 
 // Seconds since the Unix epoch, with fraction.
 double wanduhr_sekunden();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
+#include "app/chromium_flags.h"
 #include "app/dialoge.h"
 #include "features/bericht.h"
 #include "window/browser.h"
@@ -9,7 +10,13 @@
 void Browser::sicherheits_check()
 {
     const Versionen versionen{toolkit_text(), QString::fromLatin1(qVersion()), chromium_version()};
-    const QStringList zeilen = bericht_zeilen(einst.daten, static_cast<unsigned int>(::geteuid()),
-                                              qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), versionen, blocker.info());
+    Laufzeit laufzeit;
+    laufzeit.euid = static_cast<unsigned int>(::geteuid());
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        laufzeit.sandbox_variable = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    // Written once before the engine started and read by it then; nothing changes it later.
+    laufzeit.engine_flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
+    laufzeit.start = start_einstellungen();
+    const QStringList zeilen = bericht_zeilen(einst.daten, laufzeit, versionen, blocker.info());
     dialoge::info(this, QStringLiteral("Sicherheits-Check"), zeilen.join(QLatin1Char('\n')));
 }

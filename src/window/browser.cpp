@@ -2,9 +2,12 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "window/browser.h"
 
+#include "app/chromium_flags.h"
+#include "app/spurlos.h"
 #include "filter/interceptor.h"
 #include "page/skript.h"
 #include "page/sitzungs_schluessel.h"
+#include "page/webrtc.h"
 #include "window/ansicht.h"
 
 #include <QAction>
@@ -89,11 +92,17 @@ void Browser::_profil_einrichten()
 {
     // No storage name: off the record, nothing of the browsing reaches the disk.
     profil = new QWebEngineProfile(this);
+    // The engine would still make folders for it below ~/.local/share.
+    if (const QString ordner = laufzeit_ordner(); !ordner.isEmpty()) {
+        profil->setPersistentStoragePath(ordner + QStringLiteral("/profil"));
+        profil->setCachePath(ordner + QStringLiteral("/profil-cache"));
+    }
     original_ua = profil->httpUserAgent();
     original_sprache = profil->httpAcceptLanguage();
 
     interceptor = new Interceptor(einst, blocker, http_ausnahmen, profil);
     profil->setUrlRequestInterceptor(interceptor);
+    webrtc_schutz_einrichten(profil, einst, blocker, start_einstellungen());
 
     profil->cookieStore()->setCookieFilter(
         [this](const QWebEngineCookieStore::FilterRequest &anfrage) { return _cookie_filter(anfrage); });
@@ -180,6 +189,14 @@ void Browser::_statusleiste()
     fortschritt->setValue(0);
     statusBar()->addWidget(fortschritt, 1);
     fortschritt->hide();
+
+    // A proxy that is switched on but not in effect must not go unnoticed.
+    if (const QString warnung = proxy_warnung(start_einstellungen()); !warnung.isEmpty()) {
+        auto *hinweis = new QLabel(QStringLiteral("⚠ ") + warnung, this);
+        hinweis->setTextFormat(Qt::PlainText);
+        hinweis->setObjectName(QStringLiteral("proxy_warnung"));
+        statusBar()->addPermanentWidget(hinweis, 1);
+    }
 
     lbl_geblockt = new QLabel(QStringLiteral("0 blockiert"), this);
     statusBar()->addPermanentWidget(lbl_geblockt);

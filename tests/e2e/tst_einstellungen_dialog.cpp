@@ -123,6 +123,16 @@ class TestEinstellungenDialog : public QObject
 public slots:
     void oeffnen(const QUrl &url) { geoeffnet << url; }
 
+    void standard_antworten()
+    {
+        dialoge::Testantworten antworten;
+        antworten.info = [this](dialoge::Art, const QString &titel, const QString &text) {
+            if (titel == QLatin1String("Filterlisten"))
+                infos.append({titel, text});
+        };
+        dialoge::testantworten_setzen(antworten);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -137,12 +147,7 @@ private slots:
         o.ca = QList<QSslCertificate>{TestServer::zertifikat()};
         ListenLader::testvorgabe_setzen(o);
 
-        dialoge::Testantworten antworten;
-        antworten.info = [this](dialoge::Art, const QString &titel, const QString &text) {
-            if (titel == QLatin1String("Filterlisten"))
-                infos.append({titel, text});
-        };
-        dialoge::testantworten_setzen(antworten);
+        standard_antworten();
         // Open the folder here instead of asking the desktop.
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "oeffnen");
 
@@ -336,8 +341,6 @@ private slots:
                                      << "127.0.0.1:9050";
         QTest::newRow("Proxy mit Rand") << "proxy_adresse" << "\"x\"" << "  10.0.0.1:9150 " << "x"
                                         << "10.0.0.1:9150";
-        QTest::newRow("Proxy keine Prüfung") << "proxy_adresse" << "\"x\"" << "socks5://a b" << "x"
-                                             << "socks5://a b";
         QTest::newRow("Proxy als Zahl") << "proxy_adresse" << "42" << keine << "" << "127.0.0.1:9050";
         QTest::newRow("Start leer") << "startseite" << "\"https://a.example\"" << "" << "https://a.example"
                                     << "https://duckduckgo.com";
@@ -379,6 +382,119 @@ private slots:
             feld->setText(eingabe);
         ok(d.get());
         QCOMPARE(einst->daten[k], Json(erwartet.toStdString()));
+    }
+
+    // An address the engine could not be started with is refused: nothing is
+    // stored, the field is marked and a box says which form is expected.
+    void proxy_ungueltig_data()
+    {
+        QTest::addColumn<QString>("eingabe");
+        QTest::newRow("schema") << "socks5://127.0.0.1:9050";
+        QTest::newRow("blank") << "socks5://a b";
+        QTest::newRow("ohne port") << "127.0.0.1";
+        QTest::newRow("flag") << "a:1 --no-sandbox";
+        QTest::newRow("ipv6") << "[::1]:9050";
+    }
+    void proxy_ungueltig()
+    {
+        QFETCH(QString, eingabe);
+        einst->daten["proxy_adresse"] = "127.0.0.1:9050";
+        einst->daten["proxy_aktiv"] = false;
+        einst->speichern();
+        const Json vorher = einst->daten;
+        const QByteArray datei = lies(EINSTELLUNGS_DATEI());
+        QList<QPair<QString, QString>> boxen;
+        dialoge::Testantworten antworten;
+        antworten.info = [&](dialoge::Art, const QString &titel, const QString &text) { boxen.append({titel, text}); };
+        dialoge::testantworten_setzen(antworten);
+
+        auto d = dialog();
+        d->checks.at("proxy_aktiv")->setChecked(true);
+        d->checks.at("fp_audio")->setChecked(!d->checks.at("fp_audio")->isChecked());
+        d->proxy->setText(eingabe);
+        ok(d.get());
+
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->result(), 0);
+        QVERIFY(einst->daten == vorher);
+        QCOMPARE(lies(EINSTELLUNGS_DATEI()), datei);
+        QCOMPARE(boxen.size(), 1);
+        QCOMPARE(boxen[0].first, QStringLiteral("Proxy-Adresse"));
+        QVERIFY2(boxen[0].second.contains(QStringLiteral("host:port, z. B. 127.0.0.1:9050")),
+                 qPrintable(boxen[0].second));
+        QVERIFY2(boxen[0].second.contains(QStringLiteral("„") + eingabe.trimmed() + QStringLiteral("“")),
+                 qPrintable(boxen[0].second));
+        QVERIFY(!d->proxy->styleSheet().isEmpty());
+        QVERIFY(d->proxy->hasFocus() || !QApplication::focusWidget()); // offscreen may keep no focus
+        QCOMPARE(d->findChild<QTabWidget *>()->currentWidget(), d->proxy->parentWidget());
+
+        // Corrected, it is stored and the mark goes.
+        QTest::keyClicks(d->proxy, QStringLiteral("x"));
+        QVERIFY(d->proxy->styleSheet().isEmpty());
+        d->proxy->setText(QStringLiteral(" 10.0.0.2:9150 "));
+        ok(d.get());
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(einst->daten["proxy_adresse"], Json("10.0.0.2:9150"));
+        einst->daten["proxy_aktiv"] = false;
+        einst->daten["proxy_adresse"] = "127.0.0.1:9050";
+        dialoge::testantworten_setzen({});
+        standard_antworten();
+    }
+
+    // Start-bound switches changed by OK: one box says they need a restart.
+    void neustart_hinweis_data()
+    {
+        QTest::addColumn<QStringList>("schalter"); // switched to the opposite
+        QTest::addColumn<QString>("adresse");      // typed into the proxy field; null: unchanged
+        QTest::addColumn<QStringList>("genannt");
+        QTest::newRow("nichts Startgebundenes") << QStringList{"fp_audio", "gpc_senden"} << QString()
+                                                << QStringList();
+        QTest::newRow("haertung") << QStringList{"engine_haertung"} << QString()
+                                  << QStringList{"engine_haertung"};
+        QTest::newRow("zwei auf einmal") << QStringList{"webrtc_ip_schutz", "proxy_aktiv", "fp_audio"} << QString()
+                                         << QStringList{"webrtc_ip_schutz", "proxy_aktiv"};
+        QTest::newRow("adresse ohne proxy") << QStringList() << QStringLiteral("10.9.9.9:1") << QStringList();
+    }
+    void neustart_hinweis()
+    {
+        QFETCH(QStringList, schalter);
+        QFETCH(QString, adresse);
+        QFETCH(QStringList, genannt);
+        einst->daten["proxy_aktiv"] = false;
+        einst->daten["proxy_adresse"] = "127.0.0.1:9050";
+        QList<QPair<QString, QString>> boxen;
+        dialoge::Testantworten antworten;
+        antworten.info = [&](dialoge::Art, const QString &titel, const QString &text) { boxen.append({titel, text}); };
+        dialoge::testantworten_setzen(antworten);
+
+        auto d = dialog();
+        for (const QString &k : schalter)
+            d->checks.at(k)->setChecked(!d->checks.at(k)->isChecked());
+        if (!adresse.isNull())
+            d->proxy->setText(adresse);
+        ok(d.get());
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+
+        if (genannt.isEmpty()) {
+            QCOMPARE(boxen.size(), 0);
+        } else {
+            QCOMPARE(boxen.size(), 1);
+            QCOMPARE(boxen[0].first, QStringLiteral("Neustart nötig"));
+            for (const auto &sch : SCHALTER) {
+                const bool soll = genannt.contains(QString::fromLatin1(sch.key));
+                QCOMPARE(boxen[0].second.contains(QString::fromUtf8(sch.label)), soll);
+            }
+        }
+        // Confirming again without a change says nothing more.
+        boxen.clear();
+        auto zweiter = dialog();
+        ok(zweiter.get());
+        QCOMPARE(boxen.size(), 0);
+
+        einst->daten["proxy_aktiv"] = false;
+        einst->daten["proxy_adresse"] = "127.0.0.1:9050";
+        dialoge::testantworten_setzen({});
+        standard_antworten();
     }
 
     void listen_boxen_data()

@@ -472,7 +472,10 @@ private slots:
         QTest::addColumn<QString>("sandbox_zeile");
         QTest::newRow("gesetzt") << QByteArray("1")
                                  << QStringLiteral("⚠ QTWEBENGINE_DISABLE_SANDBOX ist gesetzt – Sandbox abgeschaltet!");
-        QTest::newRow("leer") << QByteArray() << QStringLiteral("✓ Sandbox nicht per Umgebungsvariable abgeschaltet");
+        // The engine turns its sandbox off as soon as the variable exists, even
+        // empty; the report says what is in effect.
+        QTest::newRow("leer") << QByteArray()
+                              << QStringLiteral("⚠ QTWEBENGINE_DISABLE_SANDBOX ist gesetzt – Sandbox abgeschaltet!");
     }
     void sicherheits_check()
     {

@@ -31,6 +31,34 @@ const QString KEIN_ROOT = QStringLiteral("✓ Läuft nicht als root");
 const QString ROOT = QStringLiteral("⚠ Läuft als root – die Sandbox ist dadurch unwirksam!");
 const QString SANDBOX_AN = QStringLiteral("✓ Sandbox nicht per Umgebungsvariable abgeschaltet");
 const QString SANDBOX_AUS = QStringLiteral("⚠ QTWEBENGINE_DISABLE_SANDBOX ist gesetzt – Sandbox abgeschaltet!");
+const QString ROOT_FLAG =
+    QStringLiteral("✗ Sandbox abgeschaltet (--no-sandbox): als root startet die Engine nur ohne Sandbox");
+const QString NUTZER_FLAG = QStringLiteral("✗ Sandbox per Start-Flag --no-sandbox abgeschaltet");
+
+// A process as a normal user, with everything in effect as set.
+Laufzeit nutzer()
+{
+    Laufzeit l;
+    l.euid = 1000u;
+    l.websocket_kopf = true; // the label alone, as in an engine that sends them
+    return l;
+}
+
+QString zeile_von(const QStringList &z, const char *key)
+{
+    for (std::size_t i = 0; i < SCHALTER.size(); ++i)
+        if (std::string_view(SCHALTER[i].key) == key)
+            return z.at(9 + int(i));
+    return QString();
+}
+
+QString label(const char *key)
+{
+    for (const auto &s : SCHALTER)
+        if (std::string_view(s.key) == key)
+            return QString::fromUtf8(s.label);
+    return QString();
+}
 
 constexpr double TAG = 86400.0;
 constexpr double JETZT = 1.7e9 + 0.25;
@@ -44,7 +72,7 @@ class TestBericht : public QObject
 private slots:
     void standard_bericht()
     {
-        const QStringList z = bericht_zeilen(STANDARD_EINSTELLUNGEN(), 1000u, QByteArray(), VERSIONEN, INFO);
+        const QStringList z = bericht_zeilen(STANDARD_EINSTELLUNGEN(), nutzer(), VERSIONEN, INFO);
         QCOMPARE(z.size(), 9 + int(SCHALTER.size()));
         QCOMPARE(z.mid(0, 9), kopf(KEIN_ROOT, SANDBOX_AN));
         QStringList aus;
@@ -65,26 +93,115 @@ private slots:
         QCOMPARE(z.last(), QStringLiteral("  ✗ Über SOCKS5-Proxy verbinden, z. B. Tor (Neustart nötig, Adresse unten)"));
     }
 
+    // The sandbox line tells whether the engine runs with its sandbox: the
+    // engine turns it off when the variable exists at all (even empty), and
+    // the program turns it off as root with --no-sandbox.
     void umgebung_data()
     {
         QTest::addColumn<int>("euid"); // -1: the system has none
-        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("variable"); // "-": not set
+        QTest::addColumn<QString>("flags");
         QTest::addColumn<QString>("root_zeile");
         QTest::addColumn<QString>("sandbox_zeile");
-        QTest::newRow("root mit variable") << 0 << QByteArray("1") << ROOT << SANDBOX_AUS;
-        QTest::newRow("root, variable leer") << 0 << QByteArray() << ROOT << SANDBOX_AN;
-        QTest::newRow("nutzer mit variable") << 1000 << QByteArray("0") << KEIN_ROOT << SANDBOX_AUS;
-        QTest::newRow("ohne euid") << -1 << QByteArray() << KEIN_ROOT << SANDBOX_AN;
+        const QString root_flags = QStringLiteral("--no-pings --no-sandbox");
+        QTest::newRow("root mit variable") << 0 << QByteArray("1") << root_flags << ROOT << SANDBOX_AUS;
+        QTest::newRow("root, no-sandbox") << 0 << QByteArray("-") << root_flags << ROOT << ROOT_FLAG;
+        QTest::newRow("root ohne flag") << 0 << QByteArray("-") << QString() << ROOT << SANDBOX_AN;
+        QTest::newRow("variable leer") << 1000 << QByteArray() << QString() << KEIN_ROOT << SANDBOX_AUS;
+        QTest::newRow("nutzer mit variable") << 1000 << QByteArray("0") << QString() << KEIN_ROOT << SANDBOX_AUS;
+        QTest::newRow("nutzer, geerbtes flag") << 1000 << QByteArray("-") << QStringLiteral("--a  --no-sandbox")
+                                               << KEIN_ROOT << NUTZER_FLAG;
+        QTest::newRow("aehnliches flag") << 1000 << QByteArray("-") << QStringLiteral("--no-sandboxing --x=--no-sandbox")
+                                         << KEIN_ROOT << SANDBOX_AN;
+        QTest::newRow("ohne euid") << -1 << QByteArray("-") << QString() << KEIN_ROOT << SANDBOX_AN;
     }
     void umgebung()
     {
         QFETCH(int, euid);
         QFETCH(QByteArray, variable);
+        QFETCH(QString, flags);
         QFETCH(QString, root_zeile);
         QFETCH(QString, sandbox_zeile);
-        const std::optional<unsigned int> id = euid < 0 ? std::nullopt : std::optional<unsigned int>(euid);
-        const QStringList z = bericht_zeilen(STANDARD_EINSTELLUNGEN(), id, variable, VERSIONEN, INFO);
+        Laufzeit l;
+        if (euid >= 0)
+            l.euid = unsigned(euid);
+        if (variable != "-")
+            l.sandbox_variable = variable;
+        l.engine_flags = flags;
+        const QStringList z = bericht_zeilen(STANDARD_EINSTELLUNGEN(), l, VERSIONEN, INFO);
         QCOMPARE(z.mid(0, 9), kopf(root_zeile, sandbox_zeile));
+    }
+
+    // Start-bound switches: the mark is what the engine was started with; a
+    // setting changed since then says it takes effect after a restart.
+    void startgebunden_data()
+    {
+        QTest::addColumn<QByteArray>("start"); // JSON; "null": no record of the start
+        QTest::addColumn<QByteArray>("jetzt"); // changes to the defaults
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("erwartet"); // "%L" stands for the label
+        const QByteArray maximal = "{\"webrtc_ip_schutz\": true, \"engine_haertung\": true, \"proxy_aktiv\": false, "
+                                   "\"proxy_adresse\": \"127.0.0.1:9050\"}";
+        const QByteArray proxy = "{\"webrtc_ip_schutz\": true, \"engine_haertung\": true, \"proxy_aktiv\": true, "
+                                 "\"proxy_adresse\": \"127.0.0.1:9050\"}";
+        const QByteArray kaputt = "{\"webrtc_ip_schutz\": false, \"engine_haertung\": true, \"proxy_aktiv\": true, "
+                                  "\"proxy_adresse\": \"socks5://127.0.0.1:9050\"}";
+        QTest::newRow("haertung wie gestartet") << maximal << QByteArray("{}") << "engine_haertung" << "  ✓ %L";
+        QTest::newRow("haertung abgeschaltet") << maximal << QByteArray("{\"engine_haertung\": false}")
+                                               << "engine_haertung" << "  ✓ %L (nach Neustart)";
+        QTest::newRow("proxy eingeschaltet") << maximal << QByteArray("{\"proxy_aktiv\": true}") << "proxy_aktiv"
+                                             << "  ✗ %L (nach Neustart)";
+        QTest::newRow("proxy wirksam") << proxy << QByteArray("{\"proxy_aktiv\": true}") << "proxy_aktiv"
+                                       << "  ✓ %L";
+        QTest::newRow("proxy neue adresse")
+            << proxy << QByteArray("{\"proxy_aktiv\": true, \"proxy_adresse\": \"10.0.0.1:9050\"}") << "proxy_aktiv"
+            << "  ✓ %L (nach Neustart)";
+        QTest::newRow("proxy abgeschaltet") << proxy << QByteArray("{}") << "proxy_aktiv" << "  ✓ %L (nach Neustart)";
+        QTest::newRow("proxy unwirksam")
+            << kaputt << QByteArray("{\"proxy_aktiv\": true, \"proxy_adresse\": \"socks5://127.0.0.1:9050\"}")
+            << "proxy_aktiv"
+            << "  ✗ %L – nicht wirksam: Adresse ungültig (erwartet host:port), alle Verbindungen gesperrt";
+        QTest::newRow("proxy unwirksam, repariert")
+            << kaputt << QByteArray("{\"proxy_aktiv\": true}") << "proxy_aktiv"
+            << "  ✗ %L – nicht wirksam: Adresse ungültig (erwartet host:port), alle Verbindungen gesperrt "
+               "(nach Neustart)";
+        QTest::newRow("webrtc mit proxy") << kaputt << QByteArray("{\"webrtc_ip_schutz\": false}")
+                                          << "webrtc_ip_schutz" << "  ✓ %L – mit Proxy ist WebRTC ganz abgeschaltet";
+        QTest::newRow("ohne startdaten") << QByteArray("null") << QByteArray("{\"engine_haertung\": false}")
+                                         << "engine_haertung" << "  ✗ %L";
+        QTest::newRow("nicht startgebunden") << maximal << QByteArray("{\"fp_audio\": false}") << "fp_audio"
+                                             << "  ✗ %L";
+    }
+    void startgebunden()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, jetzt);
+        QFETCH(QString, key);
+        QFETCH(QString, erwartet);
+        Json d = STANDARD_EINSTELLUNGEN();
+        const Json aenderungen = Json::parse(jetzt.toStdString());
+        for (const auto &[k, v] : aenderungen.items())
+            d[k] = v;
+        Laufzeit l = nutzer();
+        l.start = Json::parse(start.toStdString());
+        const QStringList z = bericht_zeilen(d, l, VERSIONEN, INFO);
+        const QByteArray k = key.toLatin1();
+        QCOMPARE(zeile_von(z, k.constData()), QString(erwartet).replace(QStringLiteral("%L"), label(k.constData())));
+    }
+
+    void gpc_ohne_websocket()
+    {
+        Laufzeit l = nutzer();
+        l.websocket_kopf = false;
+        QCOMPARE(Laufzeit().websocket_kopf, WEBSOCKET_KOPF);
+        const QStringList z = bericht_zeilen(STANDARD_EINSTELLUNGEN(), l, VERSIONEN, INFO);
+        QCOMPARE(zeile_von(z, "gpc_senden"),
+                 QStringLiteral("  ✓ „Nicht verfolgen“-Signale senden (GPC/DNT) – nicht beim "
+                                "WebSocket-Verbindungsaufbau (von der Engine nicht unterstützt)"));
+        Json d = STANDARD_EINSTELLUNGEN();
+        d["gpc_senden"] = false;
+        QCOMPARE(zeile_von(bericht_zeilen(d, l, VERSIONEN, INFO), "gpc_senden"),
+                 QStringLiteral("  ✗ „Nicht verfolgen“-Signale senden (GPC/DNT)"));
     }
 
     void schalter_nach_wahrheitsregel()
@@ -94,7 +211,7 @@ private slots:
         d["canvas_blocken"] = "ja";
         d.erase("proxy_aktiv");
         d["gpc_senden"] = Json::array();
-        const QStringList z = bericht_zeilen(d, 1u, QByteArray(), VERSIONEN, INFO);
+        const QStringList z = bericht_zeilen(d, nutzer(), VERSIONEN, INFO);
         QVERIFY(z.at(9).startsWith(QStringLiteral("  ✗ Drittanbieter")));
         QVERIFY(z.at(10).startsWith(QStringLiteral("  ✗ „Nicht verfolgen“")));
         QVERIFY(z.at(9 + 15).startsWith(QStringLiteral("  ✓ Canvas-Auslesen komplett")));

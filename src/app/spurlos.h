@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Nothing of a browsing run may stay on disk. The engine, Qt and the graphics
+// stack would write caches (compiled shaders, GPU data), the file dialog its
+// history, and temporary files below the home folder. Before the application
+// object exists, every such writer is switched off or pointed into a private
+// runtime folder (0700), which is removed when the program ends.
+class Laufzeitordner
+{
+public:
+    // Makes the folder below XDG_RUNTIME_DIR (a tmpfs that the session
+    // clears), or below the temporary folder where there is none.
+    Laufzeitordner();
+    ~Laufzeitordner(); // removes the folder with everything in it
+    Laufzeitordner(const Laufzeitordner &) = delete;
+    Laufzeitordner &operator=(const Laufzeitordner &) = delete;
+
+    QString pfad() const { return _pfad; } // empty when it could not be made
+
+private:
+    QString _pfad;
+};
+
+// The private folder of this run; empty before spurlos_einrichten and in tests
+// that build a window directly.
+QString laufzeit_ordner();
+
+// The engine flags against disk caches (appended to QTWEBENGINE_CHROMIUM_FLAGS).
+QStringList spurlos_flags();
+
+// Points caches, temporary files and Qt's settings files into `ordner`, turns
+// off the shader caches and appends spurlos_flags. Must run before the
+// application object is created.
+void spurlos_einrichten(const QString &ordner);
+
+// A desktop ends its programs with SIGTERM (SIGHUP, SIGINT from a terminal).
+// Then the folder is removed too, and the program still ends by that signal.
+// Needs the application object.
+void spurlos_bei_signal_aufraeumen();
