@@ -20,10 +20,11 @@ lists, sends uniform values and per-site noise against fingerprinting,
 upgrades connections to HTTPS, controls JavaScript per site and keeps no
 browsing data on disk.")
 
-# The libraries the binary links come from dpkg-shlibdeps. What Qt loads at
-# run time cannot be found that way: the engine's helper process, the SVG
-# image plugin for the icons and the platform plugins that show a window.
+# The libraries the binary links come from dpkg-shlibdeps (with them the
+# engine's helper process, which the engine library's shlibs name). Plugins
+# that Qt loads at run time cannot be found that way: the SVG image plugin for
+# the icons and the platform plugins that show a window.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, libqt6svg6, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-qpa-plugins")
 
 include(CPack)
