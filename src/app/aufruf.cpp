@@ -59,8 +59,10 @@ bool an_laufende_instanz(einzelinstanz::Instanz &instanz, const QStringList &adr
     const QString ordner = einzelinstanz::ordner_bereitstellen(qEnvironmentVariable("XDG_RUNTIME_DIR"),
                                                                QDir::tempPath(), &fehler);
     if (ordner.isEmpty()) {
-        _ausgeben(stderr, QStringLiteral("Nebelkauz: kein privater Laufzeitordner, jeder Start öffnet ein eigenes "
-                                         "Fenster: ") + fehler + QLatin1Char('\n'));
+        _ausgeben(stderr,
+                  QStringLiteral("Nebelkauz: kein privater Laufzeitordner, jeder Start öffnet ein eigenes "
+                                 "Fenster: ") +
+                      fehler + QLatin1Char('\n'));
         return false;
     }
     return instanz.starten(ordner, adressen) == einzelinstanz::Instanz::Ergebnis::Uebergeben;

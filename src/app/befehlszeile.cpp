@@ -96,26 +96,30 @@ Ziel ziel_fuer_argument(const QString &argument, const QString &suchmaschine, bo
 
 QString hilfe_text()
 {
-    QString t = QStringLiteral(
-        "Aufruf: nebelkauz [OPTION …] [ADRESSE …]\n"
-        "\n"
-        "Nebelkauz ist ein Webbrowser, der die Privatsphäre schützt.\n"
-        "Jede ADRESSE öffnet sich in einem eigenen Tab: eine Webadresse\n"
-        "(https://example.org oder example.org), eine lokale Datei (nur wenn\n"
-        "„Navigation zu file:// und ftp:// sperren“ aus ist) oder ein Suchbegriff.\n"
-        "Läuft Nebelkauz schon, öffnen sich die Adressen als neue Tabs im\n"
-        "laufenden Fenster; ohne Adresse öffnet sich dort ein neuer Tab.\n"
-        "\n"
-        "Optionen:\n");
+    QString t = QStringLiteral("Aufruf: nebelkauz [OPTION …] [ADRESSE …]\n"
+                               "\n"
+                               "Nebelkauz ist ein Webbrowser, der die Privatsphäre schützt.\n"
+                               "Jede ADRESSE öffnet sich in einem eigenen Tab: eine Webadresse\n"
+                               "(https://example.org oder example.org), eine lokale Datei (nur wenn\n"
+                               "„Navigation zu file:// und ftp:// sperren“ aus ist) oder ein Suchbegriff.\n"
+                               "Läuft Nebelkauz schon, öffnen sich die Adressen als neue Tabs im\n"
+                               "laufenden Fenster; ohne Adresse öffnet sich dort ein neuer Tab.\n"
+                               "\n"
+                               "Optionen:\n");
     for (const auto &o : OPTIONEN) {
-        const QString namen = o.kurz ? QStringLiteral("%1, %2").arg(QLatin1String(o.kurz), QLatin1String(o.lang))
-                                     : QStringLiteral("    ") + QLatin1String(o.lang);
+        const QString namen = o.kurz
+                                  ? QStringLiteral("%1, %2").arg(QLatin1String(o.kurz), QLatin1String(o.lang))
+                                  : QStringLiteral("    ") + QLatin1String(o.lang);
         t += QStringLiteral("  %1  %2\n").arg(namen, -13).arg(QString::fromUtf8(o.hilfe));
     }
-    t += QStringLiteral("  %1  %2\n").arg(QStringLiteral("--"), -13).arg(
-        QStringLiteral("alles Weitere sind Adressen, auch wenn es mit - beginnt"));
+    t += QStringLiteral("  %1  %2\n")
+             .arg(QStringLiteral("--"), -13)
+             .arg(QStringLiteral("alles Weitere sind Adressen, auch wenn es mit - beginnt"));
     t += QStringLiteral("\nOptionen von Qt und der Web-Engine werden unverändert weitergereicht.\n");
     return t;
 }
 
-QString versions_text() { return QStringLiteral("Nebelkauz " NK_VERSION "\n"); }
+QString versions_text()
+{
+    return QStringLiteral("Nebelkauz " NK_VERSION "\n");
+}

@@ -30,8 +30,8 @@ inline constexpr qsizetype ARGUMENT_MAX_ZEICHEN = 16 * 1024;
 struct Befehlszeile
 {
     Aufruf aufruf = Aufruf::Starten;
-    QStringList adressen;  // the arguments that are addresses, in order
-    QStringList hinweise;  // one German line per dropped argument
+    QStringList adressen; // the arguments that are addresses, in order
+    QStringList hinweise; // one German line per dropped argument
 };
 
 // Reads the arguments (without the program name). The first own option
@@ -50,8 +50,8 @@ QString argument_aufloesen(const QString &argument, const QString &arbeitsordner
 
 struct Ziel
 {
-    QString adresse;        // empty: nothing to open
-    bool gesperrt = false;  // a file:// or ftp:// address while local access is blocked
+    QString adresse;       // empty: nothing to open
+    bool gesperrt = false; // a file:// or ftp:// address while local access is blocked
 };
 
 // The address for an argument in the form `argument_aufloesen` gives: an

@@ -28,9 +28,15 @@ namespace einzelinstanz {
 
 namespace {
 
-bool _annehmbar(const QString &adresse) { return !adresse.trimmed().isEmpty() && argument_fehler(adresse).isEmpty(); }
+bool _annehmbar(const QString &adresse)
+{
+    return !adresse.trimmed().isEmpty() && argument_fehler(adresse).isEmpty();
+}
 
-QByteArray _kompakt(const QJsonArray &liste) { return QJsonDocument(liste).toJson(QJsonDocument::Compact); }
+QByteArray _kompakt(const QJsonArray &liste)
+{
+    return QJsonDocument(liste).toJson(QJsonDocument::Compact);
+}
 
 // Only a process of this very user may hand us addresses. The folder's mode
 // already keeps others out; this also refuses root, which passes any mode.
@@ -42,7 +48,10 @@ bool _gleicher_benutzer(QLocalSocket *verbindung)
     return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &wer, &laenge) == 0 && wer.uid == ::geteuid();
 }
 
-QString _systemfehler() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString _systemfehler()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 } // namespace
 
@@ -107,7 +116,9 @@ QString ordner_bereitstellen(const QString &laufzeit, const QString &temp, QStri
     };
 
     QString ordner;
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (QDir::isAbsolutePath(laufzeit) && ::stat(QFile::encodeName(laufzeit).constData(), &info) == 0 &&
         S_ISDIR(info.st_mode) && info.st_uid == ich)
         ordner = QDir::cleanPath(laufzeit) + QStringLiteral("/nebelkauz");

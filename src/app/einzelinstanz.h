@@ -22,10 +22,10 @@ namespace einzelinstanz {
 
 inline constexpr qsizetype NACHRICHT_MAX_BYTES = 256 * 1024;
 inline constexpr qsizetype MAX_ADRESSEN = 100;
-inline constexpr int ANTWORT_MS = 3000;     // a running instance answers within this
-inline constexpr int SPERRE_MS = 15000;     // another start may be building its window meanwhile
-inline constexpr int LESEN_MS = 2000;       // a connection has this long for its message
-inline constexpr int MAX_VERBINDUNGEN = 8;  // open at once; further ones are dropped
+inline constexpr int ANTWORT_MS = 3000;    // a running instance answers within this
+inline constexpr int SPERRE_MS = 15000;    // another start may be building its window meanwhile
+inline constexpr int LESEN_MS = 2000;      // a connection has this long for its message
+inline constexpr int MAX_VERBINDUNGEN = 8; // open at once; further ones are dropped
 
 // The message for `adressen`: as many of them, from the front, as fit.
 QByteArray nachricht_bauen(const QStringList &adressen);

@@ -35,7 +35,8 @@ void adressen_oeffnen(Browser &fenster, const QStringList &argumente, bool erste
         fenster.neuer_tab(fenster.einst.text("startseite"));
     if (abgelehnt > 0)
         fenster.statusBar()->showMessage(
-            QStringLiteral("Lokale Datei nicht geöffnet: „Navigation zu file:// und ftp:// sperren“ ist an."), 10000);
+            QStringLiteral("Lokale Datei nicht geöffnet: „Navigation zu file:// und ftp:// sperren“ ist an."),
+            10000);
 
     if (!erster_start) {
         fenster.setWindowState(fenster.windowState() & ~Qt::WindowMinimized);

@@ -60,15 +60,18 @@ private slots:
         b = new Browser();
         QCOMPARE(b->tabs->count(), 1);
         // The first address takes the start page's tab, the others get their own.
-        adressen_oeffnen(*b, {QStringLiteral("https://eins.test/"), QStringLiteral("zwei.test"),
-                              QStringLiteral("hallo welt")},
-                         true);
+        adressen_oeffnen(
+            *b,
+            {QStringLiteral("https://eins.test/"), QStringLiteral("zwei.test"), QStringLiteral("hallo welt")},
+            true);
         QCOMPARE(b->tabs->count(), 3);
         QVERIFY(testhelfer::warte_bis([this] { return zeigt(0, QStringLiteral("https://eins.test/")); }));
         QVERIFY(testhelfer::warte_bis([this] { return zeigt(1, QStringLiteral("https://zwei.test/")); }));
+        QVERIFY(testhelfer::warte_bis([this] {
+            return tab(2)->url() == QUrl(QStringLiteral("https://duckduckgo.com/?q=hallo+welt"));
+        }));
         QVERIFY(testhelfer::warte_bis(
-            [this] { return tab(2)->url() == QUrl(QStringLiteral("https://duckduckgo.com/?q=hallo+welt")); }));
-        QVERIFY(testhelfer::warte_bis([] { return !server().anfragen_an(QStringLiteral("https://zwei.test/")).isEmpty(); }));
+            [] { return !server().anfragen_an(QStringLiteral("https://zwei.test/")).isEmpty(); }));
         QCOMPARE(b->aktuell(), tab(2));
     }
 
@@ -86,7 +89,8 @@ private slots:
         // Without addresses: one tab on the start page.
         adressen_oeffnen(*b, {}, false);
         QCOMPARE(b->tabs->count(), vorher + 2);
-        QVERIFY(testhelfer::warte_bis([&] { return zeigt(vorher + 1, QStringLiteral("https://start.test/")); }));
+        QVERIFY(
+            testhelfer::warte_bis([&] { return zeigt(vorher + 1, QStringLiteral("https://start.test/")); }));
     }
 
     void lokale_datei_data()
@@ -112,7 +116,8 @@ private slots:
         if (sperren) {
             // Nothing opened, not even a start page; a note says why.
             QCOMPARE(b->tabs->count(), vorher);
-            QVERIFY(b->statusBar()->currentMessage().startsWith(QStringLiteral("Lokale Datei nicht geöffnet")));
+            QVERIFY(
+                b->statusBar()->currentMessage().startsWith(QStringLiteral("Lokale Datei nicht geöffnet")));
         } else {
             QCOMPARE(b->tabs->count(), vorher + 2);
             QVERIFY(testhelfer::warte_bis([&] { return tab(vorher)->title() == QStringLiteral("Lokal"); }));

@@ -38,11 +38,16 @@ bool uebergeben(const QString &pfad)
 
 int modus(const QString &pfad)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::lstat(QFile::encodeName(pfad).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
-bool angefragt(const QString &url) { return !server().anfragen_an(url).isEmpty(); }
+bool angefragt(const QString &url)
+{
+    return !server().anfragen_an(url).isEmpty();
+}
 
 } // namespace
 
@@ -62,7 +67,8 @@ class TestAufruf : public QObject
     std::unique_ptr<Welt> welt(const QByteArray &einstellungen = "{}")
     {
         auto w = std::make_unique<Welt>();
-        if (!w->home.isValid() || !w->lauf.isValid() || !QDir(w->home.path()).mkpath(QStringLiteral(".nebelkauz")))
+        if (!w->home.isValid() || !w->lauf.isValid() ||
+            !QDir(w->home.path()).mkpath(QStringLiteral(".nebelkauz")))
             return nullptr;
         QFile einst(w->home.path() + QStringLiteral("/.nebelkauz/einstellungen.json"));
         if (!einst.open(QIODevice::WriteOnly))
@@ -74,8 +80,8 @@ class TestAufruf : public QObject
             json += ", " + rest;
         einst.write(json + "}");
         einst.close();
-        for (const QString &pfad : {w->home.path(), w->home.path() + QStringLiteral("/.nebelkauz"), einst.fileName(),
-                                    w->lauf.path()})
+        for (const QString &pfad : {w->home.path(), w->home.path() + QStringLiteral("/.nebelkauz"),
+                                    einst.fileName(), w->lauf.path()})
             if (!uebergeben(pfad))
                 return nullptr;
         return w;
@@ -109,7 +115,8 @@ class TestAufruf : public QObject
     {
         const bool fertig = p->state() == QProcess::NotRunning || p->waitForFinished(ms);
         if (!fertig || p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
-            qWarning() << "Prozess:" << fertig << p->exitStatus() << p->exitCode() << p->readAllStandardError();
+            qWarning() << "Prozess:" << fertig << p->exitStatus() << p->exitCode()
+                       << p->readAllStandardError();
         return fertig && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
     }
 
@@ -170,7 +177,8 @@ private slots:
         QProcess *zweiter = starte(*w, {QStringLiteral("https://zwei.test/"), QStringLiteral("drei.test")});
         QVERIFY(endet_mit_null(zweiter));
         QVERIFY(testhelfer::warte_bis([] {
-            return angefragt(QStringLiteral("https://zwei.test/")) && angefragt(QStringLiteral("https://drei.test/"));
+            return angefragt(QStringLiteral("https://zwei.test/")) &&
+                   angefragt(QStringLiteral("https://drei.test/"));
         }));
 
         // Without addresses: one new tab on the start page.
@@ -199,8 +207,9 @@ private slots:
         QVERIFY(uebergeben(ordner) && uebergeben(pfad));
 
         QProcess *erster = starte(*w, {QStringLiteral("https://alt-eins.test/")});
-        QVERIFY2(testhelfer::warte_bis([] { return angefragt(QStringLiteral("https://alt-eins.test/")); }, 60000),
-                 erster->readAllStandardError().constData());
+        QVERIFY2(
+            testhelfer::warte_bis([] { return angefragt(QStringLiteral("https://alt-eins.test/")); }, 60000),
+            erster->readAllStandardError().constData());
         // It became the instance: the next start reaches it.
         QProcess *zweiter = starte(*w, {QStringLiteral("https://alt-zwei.test/")});
         QVERIFY(endet_mit_null(zweiter));
@@ -215,7 +224,10 @@ private slots:
         QProcess *a = starte(*w, {QStringLiteral("https://gleich-a.test/")});
         QProcess *b = starte(*w, {QStringLiteral("https://gleich-b.test/")});
         QVERIFY(testhelfer::warte_bis(
-            [] { return angefragt(QStringLiteral("https://gleich-a.test/")) && angefragt(QStringLiteral("https://gleich-b.test/")); },
+            [] {
+                return angefragt(QStringLiteral("https://gleich-a.test/")) &&
+                       angefragt(QStringLiteral("https://gleich-b.test/"));
+            },
             60000));
         // Exactly one window: one start handed over and ended, the other runs.
         QVERIFY(testhelfer::warte_bis([&] { return !laeuft(a) || !laeuft(b); }, 30000));
@@ -234,8 +246,9 @@ private slots:
         // Control characters and 100 kB: dropped with a note, the rest opens.
         auto w = welt();
         QVERIFY(w);
-        QProcess *p = starte(*w, {QStringLiteral("https://steuer.test/\u001b[2J"), QString(100 * 1024, QLatin1Char('x')),
-                                  QStringLiteral("https://gut.test/")});
+        QProcess *p =
+            starte(*w, {QStringLiteral("https://steuer.test/\u001b[2J"),
+                        QString(100 * 1024, QLatin1Char('x')), QStringLiteral("https://gut.test/")});
         QVERIFY(testhelfer::warte_bis([] { return angefragt(QStringLiteral("https://gut.test/")); }, 60000));
         QVERIFY(!angefragt(QStringLiteral("https://steuer.test/")));
         QByteArray fehler;

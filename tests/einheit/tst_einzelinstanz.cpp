@@ -22,7 +22,9 @@ namespace {
 
 int modus(const QString &pfad)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::lstat(QFile::encodeName(pfad).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
