@@ -4,12 +4,17 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <latch>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -295,6 +300,46 @@ private slots:
         QCOMPARE(stueckweise.daten, QByteArray("ok\n"));
         QTRY_COMPARE(erhalten.size(), 1);
         QCOMPARE(erhalten.first(), QStringList{QStringLiteral("https://a.example/")});
+    }
+
+    void gleichzeitige_starts()
+    {
+        // Several starts at the same moment: exactly one becomes the instance,
+        // every other one hands its address to it. The moment between a failed
+        // connection and listening is short, so many rounds.
+        for (int runde = 0; runde < 40; ++runde) {
+            QTemporaryDir lauf;
+            const QString o = ordner_bereitstellen(lauf.path(), QDir::tempPath());
+            QVERIFY(!o.isEmpty());
+            constexpr int N = 6;
+            std::latch los(N);
+            std::atomic<int> empfangen{0};
+            std::vector<Instanz::Ergebnis> ergebnisse(N, Instanz::Ergebnis::Allein);
+            std::vector<std::unique_ptr<QThread>> starts;
+            for (int i = 0; i < N; ++i) {
+                starts.emplace_back(QThread::create([&, i] {
+                    Instanz inst;
+                    los.arrive_and_wait();
+                    ergebnisse[size_t(i)] = inst.starten(o, {QString::number(i)});
+                    if (ergebnisse[size_t(i)] != Instanz::Ergebnis::Instanz)
+                        return;
+                    inst.bereit([&](const QStringList &) { ++empfangen; });
+                    QElapsedTimer uhr;
+                    uhr.start();
+                    while (empfangen < N - 1 && uhr.elapsed() < 2 * ANTWORT_MS) {
+                        QEventLoop schleife;
+                        QTimer::singleShot(5, &schleife, &QEventLoop::quit);
+                        schleife.exec();
+                    }
+                }));
+                starts.back()->start();
+            }
+            for (auto &t : starts)
+                QVERIFY(t->wait(40000));
+            QCOMPARE(std::count(ergebnisse.begin(), ergebnisse.end(), Instanz::Ergebnis::Instanz), 1);
+            QCOMPARE(std::count(ergebnisse.begin(), ergebnisse.end(), Instanz::Ergebnis::Uebergeben), N - 1);
+            QCOMPARE(empfangen.load(), N - 1);
+        }
     }
 
     void veralteter_socket_wird_ersetzt()
