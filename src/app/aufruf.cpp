@@ -65,5 +65,12 @@ bool an_laufende_instanz(einzelinstanz::Instanz &instanz, const QStringList &adr
                       fehler + QLatin1Char('\n'));
         return false;
     }
-    return instanz.starten(ordner, adressen) == einzelinstanz::Instanz::Ergebnis::Uebergeben;
+    if (instanz.starten(ordner, adressen) != einzelinstanz::Instanz::Ergebnis::Uebergeben)
+        return false;
+    const auto gesendet = einzelinstanz::nachricht_lesen(einzelinstanz::nachricht_bauen(adressen).chopped(1));
+    if (gesendet && gesendet->size() < adressen.size())
+        _ausgeben(stderr, QStringLiteral("Nebelkauz: nur die ersten %1 von %2 Adressen übergeben\n")
+                              .arg(gesendet->size())
+                              .arg(adressen.size()));
+    return true;
 }
