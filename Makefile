@@ -4,7 +4,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run test build test-normal test-asan fuzz clean
+.PHONY: deps run test build deb test-normal test-asan fuzz clean
 
 deps:
 	tools/install-deps
@@ -15,6 +15,12 @@ build: deps
 
 run: build
 	build/release/src/nebelkauz
+
+# nebelkauz_<version>_amd64.deb in this folder, from the release build.
+deb: build
+	rm -rf build/paket
+	cpack --config build/release/CPackConfig.cmake -B build/paket
+	cp build/paket/nebelkauz_*.deb .
 
 test: deps test-normal test-asan fuzz
 

@@ -2,12 +2,15 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "app/start.h"
 
+#include "app/aufruf.h"
 #include "app/chromium_flags.h"
 #include "app/dialoge.h"
 #include "app/einstellungen.h"
+#include "app/einzelinstanz.h"
 #include "app/spurlos.h"
 #include "filter/regel.h"
 #include "page/webrtc.h"
+#include "window/adressen_oeffnen.h"
 #include "window/browser.h"
 
 #include <QApplication>
@@ -24,6 +27,8 @@ void sandbox_fuer_root_abschalten()
 
 int nebelkauz_starten(int argc, char **argv)
 {
+    if (const auto ende = aufruf_vorab(argc, argv))
+        return *ende;
     regex_jit_abschalten();
     Einstellungen einst;
     chromium_flags_setzen(einst.daten);
@@ -43,6 +48,12 @@ int nebelkauz_starten(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("de.nebelkauz.Nebelkauz"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/nk/de.nebelkauz.Nebelkauz.svg")));
 
+    // Qt has taken its own arguments out of argv by now.
+    const QStringList adressen = aufruf_adressen(argc, argv);
+    einzelinstanz::Instanz instanz;
+    if (an_laufende_instanz(instanz, adressen))
+        return 0;
+
     if (::geteuid() == 0) {
         dialoge::info(nullptr, QStringLiteral("Als root gestartet"),
                       QStringLiteral("Nebelkauz läuft als root. Dadurch wird die Sicherheits-Sandbox der Engine "
@@ -54,6 +65,8 @@ int nebelkauz_starten(int argc, char **argv)
     }
 
     Browser fenster(&einst);
+    adressen_oeffnen(fenster, adressen, true);
+    instanz.bereit([&fenster](const QStringList &weitere) { adressen_oeffnen(fenster, weitere, false); });
     fenster.show();
     return app.exec();
 }

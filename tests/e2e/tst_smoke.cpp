@@ -43,12 +43,16 @@ private slots:
         QVERIFY(einst.open(QIODevice::WriteOnly));
         einst.write("{\"startseite\": \"https://start.test/\", \"update_hinweis\": false}");
         einst.close();
+        // Its own runtime folder: no other running Nebelkauz of this user takes the start over.
+        QTemporaryDir lauf(QDir::tempPath() + QStringLiteral("/nk_smoke_lauf_XXXXXX"));
+        QVERIFY(lauf.isValid());
 
         // As root the program would open its warning box and wait for a click;
         // run it as an unprivileged user that owns the temporary HOME.
         QStringList befehl{programm};
         if (::geteuid() == 0) {
-            for (const QString &pfad : {home.path(), home.path() + QStringLiteral("/.nebelkauz"), einst.fileName()})
+            for (const QString &pfad :
+                 {home.path(), home.path() + QStringLiteral("/.nebelkauz"), einst.fileName(), lauf.path()})
                 QVERIFY(::chown(QFile::encodeName(pfad).constData(), 65534, 65534) == 0);
             befehl = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
                                  QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
@@ -61,6 +65,7 @@ private slots:
         QProcess p;
         QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
         umgebung.insert(QStringLiteral("HOME"), home.path());
+        umgebung.insert(QStringLiteral("XDG_RUNTIME_DIR"), lauf.path());
         // The program runs as it would for a user: with the engine's sandbox
         // (CTest switches it off for the in-process engine tests only).
         umgebung.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#include "window/adressen_oeffnen.h"
+
+#include "app/befehlszeile.h"
+#include "window/ansicht.h"
+#include "window/browser.h"
+
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QUrl>
+
+void adressen_oeffnen(Browser &fenster, const QStringList &argumente, bool erster_start)
+{
+    const QString dienst = fenster.einst.text("suchmaschine");
+    const bool gesperrt = fenster.einst.schalter("dateizugriff_sperren");
+    int geoeffnet = 0;
+    int abgelehnt = 0;
+    for (const QString &a : argumente) {
+        const Ziel ziel = ziel_fuer_argument(a, dienst, gesperrt);
+        if (ziel.adresse.isEmpty())
+            continue;
+        if (ziel.gesperrt) {
+            ++abgelehnt;
+            continue;
+        }
+        Ansicht *erster = fenster.aktuell();
+        if (erster_start && geoeffnet == 0 && fenster.tabs->count() == 1 && erster)
+            erster->setUrl(QUrl(ziel.adresse, QUrl::TolerantMode));
+        else
+            fenster.neuer_tab(ziel.adresse);
+        ++geoeffnet;
+    }
+    if (!erster_start && geoeffnet == 0 && abgelehnt == 0)
+        fenster.neuer_tab(fenster.einst.text("startseite"));
+    if (abgelehnt > 0)
+        fenster.statusBar()->showMessage(
+            QStringLiteral("Lokale Datei nicht geöffnet: „Navigation zu file:// und ftp:// sperren“ ist an."),
+            10000);
+
+    if (!erster_start) {
+        fenster.setWindowState(fenster.windowState() & ~Qt::WindowMinimized);
+        fenster.show();
+        fenster.raise();
+        fenster.activateWindow();
+    }
+}

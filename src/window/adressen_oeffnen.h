@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#pragma once
+
+#include <QStringList>
+
+class Browser;
+
+// Opens addresses from the command line or from a later start (in the form
+// `argument_aufloesen` gives) as tabs. Right after the window was built
+// (`erster_start`) the first address replaces the start page in its first
+// tab; a later start without any address gets one new tab on the start page
+// and raises the window. Refused local files leave a note in the status bar.
+void adressen_oeffnen(Browser &fenster, const QStringList &argumente, bool erster_start);

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+//
+// Addresses from the command line and from later starts, opened in the real
+// window: which tabs appear, what a local file does under the file switch,
+// and that a later start brings the window back.
+#include "engine_helfer.h"
+#include "testserver.h"
+
+#include "app/dialoge.h"
+#include "window/adressen_oeffnen.h"
+#include "window/ansicht.h"
+#include "window/browser.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using testhelfer::server;
+
+namespace {
+
+Antwort seite(const QByteArray &titel)
+{
+    Antwort a;
+    a.body = "<!doctype html><title>" + titel + "</title>" + titel;
+    return a;
+}
+
+} // namespace
+
+class TestAdressenOeffnen : public QObject
+{
+    Q_OBJECT
+
+    Browser *b = nullptr;
+
+    Ansicht *tab(int i) const { return qobject_cast<Ansicht *>(b->tabs->widget(i)); }
+    bool zeigt(int i, const QString &url) const { return tab(i) && tab(i)->url() == QUrl(url); }
+
+private slots:
+    void initTestCase()
+    {
+        testhelfer::home_vorbereiten(QStringLiteral("{\"startseite\": \"https://start.test/\"}"));
+        QApplication::setQuitOnLastWindowClosed(false);
+        dialoge::testantworten_setzen({
+            [](dialoge::Art, const QString &, const QString &) { return false; },
+            [](dialoge::Art, const QString &, const QString &) {},
+            [](const QString &, const QString &) { return QString(); },
+        });
+        for (const char *host : {"start", "eins", "zwei", "drei"})
+            server().setze(QStringLiteral("https://%1.test/").arg(QLatin1String(host)), seite(host));
+    }
+
+    void erster_start()
+    {
+        b = new Browser();
+        QCOMPARE(b->tabs->count(), 1);
+        // The first address takes the start page's tab, the others get their own.
+        adressen_oeffnen(
+            *b,
+            {QStringLiteral("https://eins.test/"), QStringLiteral("zwei.test"), QStringLiteral("hallo welt")},
+            true);
+        QCOMPARE(b->tabs->count(), 3);
+        QVERIFY(testhelfer::warte_bis([this] { return zeigt(0, QStringLiteral("https://eins.test/")); }));
+        QVERIFY(testhelfer::warte_bis([this] { return zeigt(1, QStringLiteral("https://zwei.test/")); }));
+        QVERIFY(testhelfer::warte_bis([this] {
+            return tab(2)->url() == QUrl(QStringLiteral("https://duckduckgo.com/?q=hallo+welt"));
+        }));
+        QVERIFY(testhelfer::warte_bis(
+            [] { return !server().anfragen_an(QStringLiteral("https://zwei.test/")).isEmpty(); }));
+        QCOMPARE(b->aktuell(), tab(2));
+    }
+
+    void spaeterer_start()
+    {
+        const int vorher = b->tabs->count();
+        b->showMinimized();
+        adressen_oeffnen(*b, {QStringLiteral("https://drei.test/")}, false);
+        QCOMPARE(b->tabs->count(), vorher + 1);
+        QCOMPARE(b->aktuell(), tab(vorher));
+        QVERIFY(testhelfer::warte_bis([&] { return zeigt(vorher, QStringLiteral("https://drei.test/")); }));
+        QVERIFY(b->isVisible());
+        QVERIFY(!(b->windowState() & Qt::WindowMinimized));
+
+        // Without addresses: one tab on the start page.
+        adressen_oeffnen(*b, {}, false);
+        QCOMPARE(b->tabs->count(), vorher + 2);
+        QVERIFY(
+            testhelfer::warte_bis([&] { return zeigt(vorher + 1, QStringLiteral("https://start.test/")); }));
+    }
+
+    void lokale_datei_data()
+    {
+        QTest::addColumn<bool>("sperren");
+        QTest::newRow("gesperrt") << true;
+        QTest::newRow("erlaubt") << false;
+    }
+
+    void lokale_datei()
+    {
+        QFETCH(bool, sperren);
+        QTemporaryDir dir;
+        QFile datei(dir.filePath(QStringLiteral("lokal.html")));
+        QVERIFY(datei.open(QIODevice::WriteOnly));
+        datei.write("<title>Lokal</title>lokal");
+        datei.close();
+
+        b->einst.daten["dateizugriff_sperren"] = sperren;
+        b->statusBar()->clearMessage();
+        const int vorher = b->tabs->count();
+        adressen_oeffnen(*b, {datei.fileName(), QStringLiteral("file://") + datei.fileName()}, false);
+        if (sperren) {
+            // Nothing opened, not even a start page; a note says why.
+            QCOMPARE(b->tabs->count(), vorher);
+            QVERIFY(
+                b->statusBar()->currentMessage().startsWith(QStringLiteral("Lokale Datei nicht geöffnet")));
+        } else {
+            QCOMPARE(b->tabs->count(), vorher + 2);
+            QVERIFY(testhelfer::warte_bis([&] { return tab(vorher)->title() == QStringLiteral("Lokal"); }));
+            QCOMPARE(tab(vorher)->url(), QUrl::fromLocalFile(datei.fileName()));
+            QVERIFY(b->statusBar()->currentMessage().isEmpty());
+        }
+        b->einst.daten["dateizugriff_sperren"] = true;
+    }
+
+    void cleanupTestCase() { delete b; }
+};
+
+NK_ENGINE_TEST_MAIN(TestAdressenOeffnen)
+#include "tst_adressen_oeffnen.moc"
