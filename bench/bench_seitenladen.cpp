@@ -18,7 +18,9 @@
 #include "app/chromium_flags.h"
 #include "app/einstellungen.h"
 #include "app/schalter.h"
+#include "app/spurlos.h"
 #include "filter/regel.h"
+#include "page/webrtc.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
 #include "testserver.h"
@@ -182,6 +184,9 @@ int kind_browser(int argc, char **argv, const QUrl &url)
     regex_jit_abschalten();
     Einstellungen einst;
     chromium_flags_setzen(einst.daten);
+    const Laufzeitordner laufzeit;
+    spurlos_einrichten(laufzeit.pfad());
+    ice_schema_registrieren();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nebelkauz"));
     Browser fenster(&einst);
