@@ -896,21 +896,13 @@ void TstFingerabdruck::webgl()
     ohne_aus.webgl_aus = false;
     skript_setzen(QStringLiteral("eins.test"), ohne_aus);
     QVERIFY(laden(_mit, QUrl(QStringLiteral("http://eins.test/"))) && laden(_ohne, QUrl(QStringLiteral("http://eins.test/"))));
-    // Without a context the wrapper still decides on the argument alone: only the
-    // numbers are answered, everything else reaches the engine (which then
-    // refuses the missing receiver exactly as without the script).
+    // The WebGL interfaces are left alone until a context is handed out (the
+    // engine builds them on first touch, which would cost every page).
     for (const QString &schnittstelle : {QStringLiteral("WebGLRenderingContext"), QStringLiteral("WebGL2RenderingContext")}) {
-        const QString frage = QStringLiteral("(function () { try { return JSON.stringify(%1.prototype.getParameter.call(null, %2)); }"
+        const QString frage = QStringLiteral("(function () { try { return JSON.stringify(%1.prototype.getParameter.call(null, 37445)); }"
                                              " catch (e) { return e.name + ' ' + e.message; } })()")
                                   .arg(schnittstelle);
-        QCOMPARE(js(_mit, frage.arg(37445)).toString(), QStringLiteral("\"Google Inc.\""));
-        QCOMPARE(js(_mit, frage.arg(37446)).toString(), QStringLiteral("\"ANGLE (Generic Renderer)\""));
-        for (const QString &anders : {QStringLiteral("'37445'"), QStringLiteral("'37446'"), QStringLiteral("7936"),
-                                      QStringLiteral("new Number(37445)")}) {
-            const QString ohne = js(_ohne, frage.arg(anders)).toString();
-            QVERIFY2(ohne.startsWith(QLatin1String("TypeError")), qPrintable(ohne));
-            QCOMPARE(js(_mit, frage.arg(anders)).toString(), ohne);
-        }
+        QCOMPARE(js(_mit, frage).toString(), js(_ohne, frage).toString());
     }
 
     const QStringList arten = {QStringLiteral("webgl"), QStringLiteral("webgl2")};
@@ -1249,9 +1241,9 @@ void TstFingerabdruck::nur_webgl()
           QStringLiteral("nk_b64(nk_leinwand(64, 32).getContext('2d').getImageData(0, 0, 64, 32).data)"),
           QStringLiteral("nk_b64(new AudioBuffer({length: 500, sampleRate: 44100}).getChannelData(0))")})
         QCOMPARE(js(_mit, frage), js(_ohne, frage));
-    // The WebGL section acts even where no context can be made.
-    QCOMPARE(js(_mit, QStringLiteral("WebGLRenderingContext.prototype.getParameter.call(null, 37445)")).toString(),
-             QStringLiteral("Google Inc."));
+    // getContext, which the WebGL section covers, reads as the engine's own.
+    const QString kontext = QStringLiteral("Function.prototype.toString.call(HTMLCanvasElement.prototype.getContext)");
+    QCOMPARE(js(_mit, kontext).toString(), js(_ohne, kontext).toString());
 }
 
 NK_ENGINE_TEST_MAIN(TstFingerabdruck)

@@ -662,31 +662,42 @@
     // ---- WebGL ----
 
     function webgl_schuetzen(g, schnittstelle) {
-        if (flags.webgl) {
-            ['WebGLRenderingContext', 'WebGL2RenderingContext'].forEach(function (name) {
-                var gl = schnittstelle(name);
-                if (gl)
-                    methode(gl, 'getParameter', function (ziel, dies, argumente) {
-                        if (argumente[0] === 37445)
-                            return 'Google Inc.';
-                        if (argumente[0] === 37446)
-                            return 'ANGLE (Generic Renderer)';
-                        return anwenden(ziel, dies, argumente);
-                    });
-            });
-        }
-        if (flags.webgl_aus) {
-            // The engine switch covers page canvases; OffscreenCanvas in workers
-            // does not see it, so no context of this kind is handed out anywhere.
-            var ohne_gl = function (ziel, dies, argumente) {
-                var art = String(argumente[0]);
-                if (art === 'webgl' || art === 'webgl2' || art === 'experimental-webgl')
-                    return null;
-                return anwenden(ziel, dies, argumente);
-            };
-            methode(schnittstelle('OffscreenCanvas'), 'getContext', ohne_gl);
-            methode(schnittstelle('HTMLCanvasElement'), 'getContext', ohne_gl);
-        }
+        // Only a context can tell the graphics card's names. The WebGL interfaces
+        // are big and the engine builds them on first touch, which costs every
+        // page a millisecond or more: they are covered when the first context
+        // is handed out, before the page holds it.
+        var verdeckt = new WeakSetK();
+        var namen_verdecken = function (kontext) {
+            try {
+                var proto = proto_von(kontext);
+                if (!proto || anwenden(ws_has, verdeckt, [proto]))
+                    return;
+                anwenden(ws_add, verdeckt, [proto]);
+                methode(proto, 'getParameter', function (ziel, dies, argumente) {
+                    if (argumente[0] === 37445)
+                        return 'Google Inc.';
+                    if (argumente[0] === 37446)
+                        return 'ANGLE (Generic Renderer)';
+                    return anwenden(ziel, dies, argumente);
+                });
+            } catch (e) {
+                // stays
+            }
+        };
+        var kontext_holen = function (ziel, dies, argumente) {
+            var art = argumente.length ? String(argumente[0]) : '';
+            var gl = art === 'webgl' || art === 'webgl2' || art === 'experimental-webgl';
+            // "WebGL komplett abschalten": the engine switch covers page canvases;
+            // OffscreenCanvas in workers does not see it, so none anywhere.
+            if (gl && flags.webgl_aus)
+                return null;
+            var kontext = anwenden(ziel, dies, argumente);
+            if (gl && flags.webgl && kontext)
+                namen_verdecken(kontext);
+            return kontext;
+        };
+        methode(schnittstelle('OffscreenCanvas'), 'getContext', kontext_holen);
+        methode(schnittstelle('HTMLCanvasElement'), 'getContext', kontext_holen);
     }
 
     // ---- workers and channels ----
