@@ -357,6 +357,7 @@ private slots:
     void tracker_auf_zwei_sites();
     void frische_rahmen_data();
     void frische_rahmen();
+    void statische_rahmen();
     void verschachtelt();
     void popup();
     void fremdes_skript();
@@ -384,6 +385,11 @@ void TstFingerabdruck::initTestCase()
             antwort.body = seite_html({}, "<script>" + kind_skript({}) + "</script>");
         else if (url.path() == QLatin1String("/eltern"))
             antwort.body = rahmen_eltern();
+        else if (url.path() == QLatin1String("/statisch"))
+            // A blank frame from the parser, read by the next script at once.
+            antwort.body = seite_html({}, "<iframe></iframe><iframe srcdoc=\"<p>s</p>\"></iframe><script>"
+                                          "window.nk_statisch = [frames[0].navigator.hardwareConcurrency,"
+                                          " frames[1].navigator.hardwareConcurrency, frames[0].screen.width].join(',');</script>");
         else if (url.path() == QLatin1String("/tracker"))
             antwort.body = seite_html(
                 "addEventListener('message', function (e) {"
@@ -1028,6 +1034,18 @@ void TstFingerabdruck::frische_rahmen()
     QCOMPARE(mit.value("export").toBool(), true);
     if (!ohne.value("kind").isNull())
         QCOMPARE(mit.value("kind").toMap().value("hw").toInt(), 4);
+}
+
+// Blank frames from the page's own HTML, read by its next script through frames[i].
+void TstFingerabdruck::statische_rahmen()
+{
+    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    int geschuetzt = 0;
+    for (int i = 0; i < 10; ++i) {
+        QVERIFY(laden(_mit, QUrl(QStringLiteral("http://eins.test/statisch"))));
+        geschuetzt += js(_mit, QStringLiteral("nk_statisch")).toString() == QStringLiteral("4,4,1920");
+    }
+    QCOMPARE(geschuetzt, 10);
 }
 
 // A blank frame inside a blank frame, both made by script.

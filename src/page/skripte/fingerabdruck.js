@@ -950,6 +950,26 @@
                 return ergebnis;
             });
         });
+        // Frames in the page's own HTML: the parser checks for microtasks before
+        // it runs the next script, so an observer covers them before any script
+        // can reach them through frames[i]. Later insertions are covered above.
+        if (g === oben && g.document && typeof g.MutationObserver === 'function'
+            && g.document.readyState === 'loading') {
+            var zuletzt = 0;
+            var beobachter = new g.MutationObserver(function () {
+                var n = anzahl ? anwenden(anzahl, g, []) : 0;
+                if (n !== zuletzt) {
+                    zuletzt = n;
+                    alle_fenster();
+                }
+            });
+            var trennen = g.MutationObserver.prototype.disconnect;
+            anwenden(g.MutationObserver.prototype.observe, beobachter, [g.document, {childList: true, subtree: true}]);
+            anwenden(g.EventTarget.prototype.addEventListener, g.document, ['DOMContentLoaded', function () {
+                anwenden(trennen, beobachter, []);
+                alle_fenster();
+            }, {once: true, capture: true}]);
+        }
         // Reading the frame count is how a page finds frames by index.
         getter(g, 'length', function (ziel, dies) {
             var n = anwenden(ziel, dies, []);
