@@ -396,6 +396,9 @@ void TstFingerabdruck::initTestCase()
                 " if (e.data === 'lies') parent.postMessage({tracker: nk_b64(nk_leinwand(64, 32).getContext('2d')"
                 "  .getImageData(0, 0, 64, 32).data), host: location.hostname, hw: navigator.hardwareConcurrency}, '*');"
                 " if (e.data === 'kanal') parent.postMessage({kanal: typeof BroadcastChannel}, '*');"
+                " if (e.data === 'kanal-arbeiter') { var a = new Worker(URL.createObjectURL(new Blob("
+                "  ['postMessage(typeof BroadcastChannel)'], {type: 'text/javascript'})));"
+                "  a.onmessage = function (m) { parent.postMessage({kanal: 'arbeiter ' + m.data}, '*'); }; }"
                 " if (e.data === 'hoeren') { window.nk_gehoert = 0; try { var b = new BroadcastChannel('nk');"
                 "  b.onmessage = function () { nk_gehoert++; }; window.nk_bc = b; } catch (x) {} }"
                 " if (e.data === 'senden') { try { new BroadcastChannel('nk').postMessage('hallo'); } catch (x) {} }"
@@ -1182,6 +1185,19 @@ void TstFingerabdruck::kanaele()
     QCOMPARE(kanal(_mit, 0), QStringLiteral("undefined"));  // tracker.test on eins.test
     QCOMPARE(kanal(_mit, 1), QStringLiteral("function"));   // eins.test on eins.test
     QCOMPARE(kanal(_ohne, 0), QStringLiteral("function"));  // without the script
+    // Nor in a worker the tracker frame starts.
+    const auto kanal_arbeiter = [&](QWebEnginePage *seite, int rahmen) {
+        js(seite, QStringLiteral("window.nk_k = null; frames[%1].postMessage('kanal-arbeiter', '*'); 0").arg(rahmen));
+        QString k;
+        testhelfer::warte_bis([&] {
+            k = js(seite, QStringLiteral("nk_k")).toString();
+            return !k.isEmpty();
+        });
+        return k;
+    };
+    QCOMPARE(kanal_arbeiter(_mit, 0), QStringLiteral("arbeiter undefined"));
+    QCOMPARE(kanal_arbeiter(_mit, 1), QStringLiteral("arbeiter function"));
+    QCOMPARE(kanal_arbeiter(_ohne, 0), QStringLiteral("arbeiter function"));
 
     // The live test: the tracker frame on eins.test (protected) and the same
     // frame on zwei.test (unprotected page) try to reach each other.

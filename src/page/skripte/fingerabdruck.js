@@ -89,6 +89,9 @@
         }
     }
 
+    // A frame of another site than the top-level page's (and its workers).
+    var drittanbieter = flags.worker ? !!flags.dritt : eigene_site !== site;
+
     // Keyed hash of three 32-bit words: SipHash's ARX round on 32-bit words
     // (as HalfSipHash-1-3), its state filled from all 128 key bits.
     var K0 = schluessel[0] | 0, K1 = schluessel[1] | 0, K2 = schluessel[2] | 0, K3 = schluessel[3] | 0;
@@ -713,18 +716,18 @@
             for (var i = 0; i < 4; i++)
                 mitgeben.schluessel += ('0000000' + (schluessel[i] >>> 0).toString(16)).slice(-8);
             mitgeben.worker_url = ziel_url;
+            mitgeben.dritt = drittanbieter;
             return '(' + anwenden(als_text, nk, []) + ')(' + json_text(mitgeben) + ');\n';
     }
 
     function arbeiter_schuetzen(g, schnittstelle) {
-        var dritt = !im_worker && !flags.worker && eigene_site !== site;
         // Shared and service workers are shared by all documents of an origin
         // across sites and cannot be entered before their own code runs: not offered.
         weg(g, 'SharedWorker');
         var nav = schnittstelle('Navigator') || schnittstelle('WorkerNavigator');
         if (nav)
             weg(nav, 'serviceWorker');
-        if (dritt) {
+        if (drittanbieter) {
             // A frame of another site must not talk to itself on other sites.
             weg(g, 'BroadcastChannel');
             if (nav)
