@@ -1151,14 +1151,15 @@ void TstFingerabdruck::arbeiter()
              canvas_erwartet(echt, schluessel("eins.test"), 64));
 }
 
-// Shared and service workers cannot be entered before their own code runs:
-// they are not offered at all.
+// Shared and service workers and audio worklets cannot be entered before
+// their own code runs: they are not offered at all.
 void TstFingerabdruck::geteilte_arbeiter()
 {
     QVERIFY(beide_laden(QStringLiteral("https://eins.test/")));
-    const QString frage = QStringLiteral("[typeof SharedWorker, 'serviceWorker' in navigator].join(',')");
-    QCOMPARE(js(_mit, frage).toString(), QStringLiteral("undefined,false"));
-    QCOMPARE(js(_ohne, frage).toString(), QStringLiteral("function,true"));
+    const QString frage = QStringLiteral("[typeof SharedWorker, 'serviceWorker' in navigator,"
+                                         " 'audioWorklet' in new OfflineAudioContext(1, 1, 44100)].join(',')");
+    QCOMPARE(js(_mit, frage).toString(), QStringLiteral("undefined,false,false"));
+    QCOMPARE(js(_ohne, frage).toString(), QStringLiteral("function,true,true"));
 }
 
 // A frame of another site has no channel to itself on other sites; a frame of

@@ -136,20 +136,22 @@
     // Pixels (RGBA bytes) of a rectangle whose top left is (x0, y0) in the canvas.
     // A pixel chosen by the keyed hash of its position and its value gets the
     // lowest bit of one colour channel flipped; transparent pixels stay.
-    function pixel_rauschen(daten, breite, x0, y0) {
+    // `richtung` -1: the rows run upwards from y0 (WebGL's readPixels).
+    function pixel_rauschen(daten, breite, x0, y0, richtung) {
         var laenge = daten.length;
-        var x = 0, y = 0;
+        var schritt = richtung === -1 ? -1 : 1;
+        var x = 0, y = y0;
         for (var i = 0; i < laenge; i += 4) {
             var a = daten[i + 3];
             if (a !== 0) {
                 var wert = (daten[i] | (daten[i + 1] << 8) | (daten[i + 2] << 16) | (a << 24));
-                var h = prf(T_PIXEL, ((x0 + x) & 0xffff) | (((y0 + y) & 0xffff) << 16), wert);
+                var h = prf(T_PIXEL, ((x0 + x) & 0xffff) | ((y & 0xffff) << 16), wert);
                 if ((h & 7) === 0)
                     daten[i + ((h >>> 3) % 3)] ^= 1;
             }
             if (++x === breite) {
                 x = 0;
-                ++y;
+                y += schritt;
             }
         }
     }
@@ -368,7 +370,7 @@
             audio_schuetzen(g, schnittstelle);
         });
 
-        abschnitt(flags.webgl || flags.webgl_aus, function () {
+        abschnitt(flags.webgl || flags.webgl_aus || flags.canvas, function () {
             webgl_schuetzen(g, schnittstelle);
         });
 
@@ -596,6 +598,11 @@
     // ---- audio ----
 
     function audio_schuetzen(g, schnittstelle) {
+        // An audio worklet gets the raw samples in a realm of its own, where no
+        // protection runs before the page's processor: not offered.
+        var basis_kontext = schnittstelle('BaseAudioContext');
+        if (basis_kontext)
+            weg(basis_kontext, 'audioWorklet');
         var puffer = schnittstelle('AudioBuffer');
         if (puffer) {
             var kanal_lesen = puffer.getChannelData;
@@ -687,6 +694,38 @@
                 // stays
             }
         };
+        // readPixels gives the drawing buffer's pixels bottom row first; its
+        // noise is the one the same pixels get through the 2D paths.
+        var lesen_verdeckt = new WeakSetK();
+        var pixel_lesen = function (kontext) {
+            try {
+                var proto = proto_von(kontext);
+                if (!proto || anwenden(ws_has, lesen_verdeckt, [proto]))
+                    return;
+                anwenden(ws_add, lesen_verdeckt, [proto]);
+                var puffer_hoehe = beschreibung(proto, 'drawingBufferHeight').get;
+                methode(proto, 'readPixels', function (ziel, dies, argumente) {
+                    var ergebnis = anwenden(ziel, dies, argumente);
+                    try {
+                        var feld = argumente[6];
+                        if (argumente.length === 7 && argumente[4] === 0x1908 && argumente[5] === 0x1401
+                            && (feld instanceof Uint8 || feld instanceof Uint8ClampedArray)) {
+                            var b = argumente[2] | 0;
+                            var h = argumente[3] | 0;
+                            if (b > 0 && h > 0 && feld.length >= b * h * 4)
+                                pixel_rauschen(new Uint8(anwenden(f32_buffer, feld, []), anwenden(f32_offset, feld, []), b * h * 4),
+                                               b, argumente[0] | 0,
+                                               anwenden(puffer_hoehe, dies, []) - 1 - (argumente[1] | 0), -1);
+                        }
+                    } catch (e) {
+                        // the page gets the pixels as read
+                    }
+                    return ergebnis;
+                });
+            } catch (e) {
+                // stays
+            }
+        };
         var kontext_holen = function (ziel, dies, argumente) {
             var art = argumente.length ? String(argumente[0]) : '';
             var gl = art === 'webgl' || art === 'webgl2' || art === 'experimental-webgl';
@@ -695,8 +734,12 @@
             if (gl && flags.webgl_aus)
                 return null;
             var kontext = anwenden(ziel, dies, argumente);
-            if (gl && flags.webgl && kontext)
-                namen_verdecken(kontext);
+            if (gl && kontext) {
+                if (flags.webgl)
+                    namen_verdecken(kontext);
+                if (flags.canvas)
+                    pixel_lesen(kontext);
+            }
             return kontext;
         };
         methode(schnittstelle('OffscreenCanvas'), 'getContext', kontext_holen);
