@@ -68,6 +68,8 @@ bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool ha
 void Seite::_skripte_aktualisieren(const QString &host)
 {
     QWebEngineScriptCollection &sammlung = scripts();
+    if (_sk_fp)
+        _sk_fp_vorher = _sk_fp;
     for (auto *mitglied : {&_sk_kosmetik, &_sk_fp}) {
         if (*mitglied) {
             sammlung.remove(**mitglied);
@@ -104,11 +106,20 @@ void Seite::_kosmetik_nachziehen(const QUrl &url)
         return;
     _nachziehen_fuer.reset();
     // The new document's frame may have been made with the previous site's
-    // scripts; it sees that and uses a key of its own. From now on it carries
-    // this site's fingerprint script for the documents and frames that follow.
+    // fingerprint script (the engine hands a frame its scripts when it makes
+    // it, and changes reach only the frame shown at the time); the document
+    // sees that and uses a key of its own. From now on the frame carries this
+    // site's script only, for the documents and frames that follow: the old
+    // one is taken out of it, the current one put in.
+    QWebEngineScriptCollection &sammlung = scripts();
+    if (_sk_fp_vorher) {
+        sammlung.insert(*_sk_fp_vorher);
+        sammlung.remove(*_sk_fp_vorher);
+        _sk_fp_vorher.reset();
+    }
     if (_sk_fp) {
-        scripts().remove(*_sk_fp);
-        scripts().insert(*_sk_fp);
+        sammlung.remove(*_sk_fp);
+        sammlung.insert(*_sk_fp);
     }
     if (_sk_kosmetik)
         runJavaScript(_sk_kosmetik->sourceCode(), QWebEngineScript::ApplicationWorld);

@@ -59,6 +59,9 @@ private:
 
     std::optional<QWebEngineScript> _sk_kosmetik;
     std::optional<QWebEngineScript> _sk_fp;
+    // The fingerprint script replaced at the last gate, until the new document
+    // is committed: the engine may have handed it to the new document's frame.
+    std::optional<QWebEngineScript> _sk_fp_vorher;
     // Host of the last navigation that passed the gate, until its document is committed.
     std::optional<QString> _nachziehen_fuer;
     std::optional<QString> _skripte_fuer; // host the current scripts were made for

@@ -13,6 +13,7 @@
 #include "window/user_agent.h"
 
 #include <QApplication>
+#include <functional>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -128,6 +129,33 @@ private slots:
         QVERIFY(oeffnen(zwei));
         QCOMPARE(js(seite(), lesen).toString(), erst);
         QVERIFY(eins != erst);
+    }
+
+    // Back to another site: the engine may start that document with the
+    // scripts of the site left. It then uses a key of its own (never the other
+    // site's), and from the next document on the site's key again.
+    void zurueck_zu_anderer_site()
+    {
+        const QString lesen = QStringLiteral(
+            "(function () { var c = document.createElement('canvas'); c.width = 40; c.height = 20; var k = c.getContext('2d');"
+            " k.fillStyle = '#336699'; k.fillRect(0, 0, 40, 20); k.fillStyle = '#f0a000'; k.fillRect(5, 5, 10, 8);"
+            " return c.toDataURL(); })()");
+        const auto warten = [this](const std::function<void()> &tun) {
+            QSignalSpy fertig(_browser->aktuell(), &QWebEngineView::loadFinished);
+            tun();
+            return fertig.wait(20000) && fertig.first().first().toBool();
+        };
+        const QUrl zwei(QStringLiteral("https://zwei.test/"));
+        QVERIFY(warten([&] { _browser->aktuell()->setUrl(_url); }));
+        const QString eins = js(seite(), lesen).toString();
+        QVERIFY(warten([&] { _browser->aktuell()->setUrl(zwei); }));
+        const QString zwei_n = js(seite(), lesen).toString();
+        QVERIFY(warten([&] { _browser->aktuell()->back(); }));
+        QCOMPARE(seite()->url(), _url);
+        const QString zurueck = js(seite(), lesen).toString();
+        QVERIFY(zurueck != zwei_n);
+        QVERIFY(warten([&] { _browser->aktuell()->reload(); }));
+        QCOMPARE(js(seite(), lesen).toString(), eins);
     }
 
     void alle_schalter_aus()

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTest>
 #include <QWebEngineProfile>
 
@@ -193,12 +194,16 @@ private slots:
         server().setze(QStringLiteral("https://seite.test/geteilt.js"), geteilt);
         server().setze(QStringLiteral("https://seite.test/aus-sw"), skript());
         server().setze(QStringLiteral("https://seite.test/aus-geteilt"), skript());
+        // A tab of its own: one whose frame once had the fingerprint script may
+        // keep it in the engine even after the switches are off.
+        Ansicht *vorher = b->aktuell();
+        Ansicht *tab = b->neuer_tab();
+        QVERIFY(testhelfer::laden(tab->page(), QUrl(QStringLiteral("https://seite.test/sw.html"))));
         server().zuruecksetzen();
-        QVERIFY(laden(QStringLiteral("https://seite.test/sw.html")));
-        const QString ergebnis = testhelfer::js(b->aktuell()->page(),
+        const QString ergebnis = testhelfer::js(tab->page(),
                                                 QStringLiteral("typeof navigator.serviceWorker")).toString();
         QCOMPARE(ergebnis, QStringLiteral("object"));
-        testhelfer::js(b->aktuell()->page(), QStringLiteral("navigator.serviceWorker.register('/sw.js').catch(function () {});"
+        testhelfer::js(tab->page(), QStringLiteral("navigator.serviceWorker.register('/sw.js').catch(function () {});"
                                                             " new SharedWorker('/geteilt.js'); 0"));
         QVERIFY(testhelfer::warte_bis([] {
             return erreicht(QStringLiteral("https://seite.test/aus-sw")) && erreicht(QStringLiteral("https://seite.test/aus-geteilt"));
@@ -212,6 +217,8 @@ private slots:
             }
         for (const char *key : {"fp_hardware", "fp_bildschirm", "fp_canvas", "fp_audio", "fp_webgl"})
             b->einst.daten[key] = true;
+        b->tab_schliessen(b->tabs->indexOf(tab));
+        QCOMPARE(b->aktuell(), vorher);
     }
 
     // Plain-HTTP sub-requests of a loopback page: upgraded with the port rule,
