@@ -348,6 +348,7 @@ private slots:
     void kopie_fuer_export();
     void offscreen();
     void verunreinigte_leinwand();
+    void videobild();
     void audio_puffer();
     void stiller_puffer();
     void analyser();
@@ -513,7 +514,7 @@ void TstFingerabdruck::wie_eingebaut_data()
     for (const char *f : {"CanvasRenderingContext2D.prototype.getImageData", "HTMLCanvasElement.prototype.toDataURL",
                           "HTMLCanvasElement.prototype.toBlob", "HTMLCanvasElement.prototype.getContext",
                           "OffscreenCanvas.prototype.convertToBlob", "OffscreenCanvasRenderingContext2D.prototype.getImageData",
-                          "AudioBuffer.prototype.getChannelData", "AudioBuffer.prototype.copyFromChannel",
+                          "AudioBuffer.prototype.getChannelData", "AudioBuffer.prototype.copyFromChannel", "VideoFrame",
                           "AnalyserNode.prototype.getFloatFrequencyData", "WebGLRenderingContext.prototype.getParameter",
                           "Function.prototype.toString", "Node.prototype.appendChild", "window.open", "window.matchMedia",
                           "Intl.DateTimeFormat", "Date.prototype.toLocaleString", "Worker",
@@ -790,6 +791,33 @@ void TstFingerabdruck::offscreen()
     QVERIFY(bild.loadFromData(QByteArray::fromBase64(png.value("wert").toString().toLatin1()), "PNG"));
     bild = bild.convertToFormat(QImage::Format_RGBA8888);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(bild.constBits()), int(bild.sizeInBytes())), erwartet);
+}
+
+// A canvas read through WebCodecs: a video frame made from it holds the noised pixels.
+void TstFingerabdruck::videobild()
+{
+    QVERIFY(beide_laden(QStringLiteral("https://eins.test/")));
+    if (!js(_ohne, QStringLiteral("typeof VideoFrame === 'function'")).toBool())
+        QSKIP("This engine has no WebCodecs.");
+    const QString lesen_vf = QStringLiteral(
+        "(function () { var f = new VideoFrame(%1, {timestamp: 0}); var a = new Uint8Array(f.allocationSize());"
+        " return f.copyTo(a).then(function () { var fmt = f.format; f.close();"
+        "  if (fmt === 'BGRA' || fmt === 'BGRX') for (var i = 0; i < a.length; i += 4) { var t = a[i]; a[i] = a[i + 2]; a[i + 2] = t; }"
+        "  if (fmt === 'RGBX' || fmt === 'BGRX') for (var j = 3; j < a.length; j += 4) a[j] = 255;"
+        "  return fmt + ':' + nk_b64(a); }); })()");
+    const QByteArray echt = b64(_ohne, lesen());
+    const QByteArray erwartet = canvas_erwartet(echt, schluessel("eins.test"), 64);
+    for (const QString &quelle : {QStringLiteral("nk_leinwand(64, 32)"),
+                                  QStringLiteral("(function () { var o = new OffscreenCanvas(64, 32);"
+                                                 " o.getContext('2d').drawImage(nk_leinwand(64, 32), 0, 0); return o; })()")}) {
+        const QVariantMap mit = js_async(_mit, lesen_vf.arg(quelle));
+        QVERIFY2(mit.value("ok").toBool(), qPrintable(mit.value("wert").toString()));
+        const QString wert = mit.value("wert").toString();
+        const QByteArray pixel = QByteArray::fromBase64(wert.mid(wert.indexOf(':') + 1).toLatin1());
+        QCOMPARE(pixel, erwartet);
+        const QString ohne = js_async(_ohne, lesen_vf.arg(quelle)).value("wert").toString();
+        QCOMPARE(QByteArray::fromBase64(ohne.mid(ohne.indexOf(':') + 1).toLatin1()), echt);
+    }
 }
 
 void TstFingerabdruck::audio_puffer()

@@ -545,6 +545,7 @@
             }
         };
 
+        var kopie = null;
         if (element && ctx2d && g.document) {
             var breite = beschreibung(element, 'width');
             var hoehe = beschreibung(element, 'height');
@@ -552,7 +553,7 @@
             var create_element = g.Document.prototype.createElement;
             var put = ctx2d.putImageData, draw = ctx2d.drawImage;
             var doc = g.document;
-            var kopie = function (quelle) {
+            kopie = function (quelle) {
                 var b, h;
                 try {
                     b = anwenden(breite.get, quelle, []);
@@ -575,23 +576,54 @@
             });
         }
 
+        var off_kopie = null;
         if (off && offctx) {
             var OffscreenCanvasK = g.OffscreenCanvas;
             var off_breite = beschreibung(off, 'width').get, off_hoehe = beschreibung(off, 'height').get;
             var off_context = off.getContext;
             var off_put = offctx.putImageData, off_draw = offctx.drawImage;
-            methode(off, 'convertToBlob', function (ziel, dies, argumente) {
-                var quelle = dies;
+            off_kopie = function (quelle) {
                 try {
-                    var b = anwenden(off_breite, dies, []), h = anwenden(off_hoehe, dies, []);
-                    quelle = kopie_mit(function () { return new OffscreenCanvasK(b, h); },
-                                       function (neu) { return anwenden(off_context, neu, ['2d']); },
-                                       lesen_off, off_put, off_draw, dies, b, h);
+                    var b = anwenden(off_breite, quelle, []), h = anwenden(off_hoehe, quelle, []);
+                    return kopie_mit(function () { return new OffscreenCanvasK(b, h); },
+                                     function (neu) { return anwenden(off_context, neu, ['2d']); },
+                                     lesen_off, off_put, off_draw, quelle, b, h);
                 } catch (e) {
-                    quelle = dies;
+                    return quelle;
                 }
-                return anwenden(ziel, quelle, argumente);
+            };
+            methode(off, 'convertToBlob', function (ziel, dies, argumente) {
+                return anwenden(ziel, off_kopie(dies), argumente);
             });
+        }
+
+        // A video frame made from a canvas carries the canvas as the page reads it.
+        var VideoFrameK = g.VideoFrame;
+        if (typeof VideoFrameK === 'function' && (kopie || off_kopie)) {
+            var CanvasK = g.HTMLCanvasElement, OffK = g.OffscreenCanvas;
+            var griff = {
+                construct: function (ziel, argumente, neu_ziel) {
+                    try {
+                        var q = argumente[0];
+                        if (kopie && CanvasK && q instanceof CanvasK)
+                            argumente[0] = kopie(q);
+                        else if (off_kopie && OffK && q instanceof OffK)
+                            argumente[0] = off_kopie(q);
+                        return bauen(ziel, argumente, neu_ziel === ersatz ? ziel : neu_ziel);
+                    } catch (e) {
+                        sauber(e);
+                        throw e;
+                    }
+                }
+            };
+            var ersatz = new ProxyK(VideoFrameK, griff);
+            anwenden(wm_set, echt_von, [ersatz, VideoFrameK]);
+            var d = beschreibung(g, 'VideoFrame');
+            d.value = ersatz;
+            eigenschaft(g, 'VideoFrame', d);
+            var dk = beschreibung(VideoFrameK.prototype, 'constructor');
+            dk.value = ersatz;
+            eigenschaft(VideoFrameK.prototype, 'constructor', dk);
         }
     }
 
