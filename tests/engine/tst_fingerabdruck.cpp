@@ -793,14 +793,15 @@ void TstFingerabdruck::offscreen()
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(bild.constBits()), int(bild.sizeInBytes())), erwartet);
 }
 
-// A canvas read through WebCodecs: a video frame made from it holds the noised pixels.
+// A canvas read through WebCodecs: a video frame made from it (directly, as an
+// OffscreenCanvas or through an ImageBitmap) holds the noised pixels.
 void TstFingerabdruck::videobild()
 {
     QVERIFY(beide_laden(QStringLiteral("https://eins.test/")));
     if (!js(_ohne, QStringLiteral("typeof VideoFrame === 'function'")).toBool())
         QSKIP("This engine has no WebCodecs.");
     const QString lesen_vf = QStringLiteral(
-        "(function () { var f = new VideoFrame(%1, {timestamp: 0}); var a = new Uint8Array(f.allocationSize());"
+        "(async function () { var f = new VideoFrame(%1, {timestamp: 0}); var a = new Uint8Array(f.allocationSize());"
         " return f.copyTo(a).then(function () { var fmt = f.format; f.close();"
         "  if (fmt === 'BGRA' || fmt === 'BGRX') for (var i = 0; i < a.length; i += 4) { var t = a[i]; a[i] = a[i + 2]; a[i + 2] = t; }"
         "  if (fmt === 'RGBX' || fmt === 'BGRX') for (var j = 3; j < a.length; j += 4) a[j] = 255;"
@@ -808,6 +809,7 @@ void TstFingerabdruck::videobild()
     const QByteArray echt = b64(_ohne, lesen());
     const QByteArray erwartet = canvas_erwartet(echt, schluessel("eins.test"), 64);
     for (const QString &quelle : {QStringLiteral("nk_leinwand(64, 32)"),
+                                  QStringLiteral("await createImageBitmap(nk_leinwand(64, 32))"),
                                   QStringLiteral("(function () { var o = new OffscreenCanvas(64, 32);"
                                                  " o.getContext('2d').drawImage(nk_leinwand(64, 32), 0, 0); return o; })()")}) {
         const QVariantMap mit = js_async(_mit, lesen_vf.arg(quelle));

@@ -600,7 +600,23 @@
         // A video frame made from a canvas carries the canvas as the page reads it.
         var VideoFrameK = g.VideoFrame;
         if (typeof VideoFrameK === 'function' && (kopie || off_kopie)) {
-            var CanvasK = g.HTMLCanvasElement, OffK = g.OffscreenCanvas;
+            var CanvasK = g.HTMLCanvasElement, OffK = g.OffscreenCanvas, BitmapK = g.ImageBitmap;
+            // A bitmap may hold a canvas: it is read as drawn onto one.
+            var bitmap_kopie = null;
+            if (off_kopie && BitmapK) {
+                var bm_breite = beschreibung(BitmapK.prototype, 'width').get;
+                var bm_hoehe = beschreibung(BitmapK.prototype, 'height').get;
+                bitmap_kopie = function (quelle) {
+                    try {
+                        var b = anwenden(bm_breite, quelle, []), h = anwenden(bm_hoehe, quelle, []);
+                        return kopie_mit(function () { return new OffscreenCanvasK(b, h); },
+                                         function (neu) { return anwenden(off_context, neu, ['2d']); },
+                                         lesen_off, off_put, off_draw, quelle, b, h);
+                    } catch (e) {
+                        return quelle;
+                    }
+                };
+            }
             var griff = {
                 construct: function (ziel, argumente, neu_ziel) {
                     try {
@@ -609,6 +625,8 @@
                             argumente[0] = kopie(q);
                         else if (off_kopie && OffK && q instanceof OffK)
                             argumente[0] = off_kopie(q);
+                        else if (bitmap_kopie && BitmapK && q instanceof BitmapK)
+                            argumente[0] = bitmap_kopie(q);
                         return bauen(ziel, argumente, neu_ziel === ersatz ? ziel : neu_ziel);
                     } catch (e) {
                         sauber(e);
