@@ -5,7 +5,6 @@
 #include "page/sitzungs_schluessel.h"
 
 #include <QList>
-#include <QRandomGenerator>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTabWidget>

@@ -117,8 +117,11 @@ void Seite::_skripte_aktualisieren(const QString &host)
     if (kosmetik_im_profil(profile(), browser->einst.schalter("kosmetik_filter") ? browser->blocker.kosmetik_skript()
                                                                                  : QString()))
         _kosmetik_geaendert = true;
-    skript_setzen(scripts(), _sk_fp, browser->fp_skript(host), QStringLiteral("nk_fp"), QWebEngineScript::MainWorld,
-                  true);
+    const std::optional<QWebEngineScript> vorher = _sk_fp;
+    if (skript_setzen(scripts(), _sk_fp, browser->fp_skript(host), QStringLiteral("nk_fp"),
+                      QWebEngineScript::MainWorld, true) &&
+        vorher)
+        _sk_fp_vorher = vorher;
 }
 
 // The engine hands a page's scripts to the renderer frame when that frame is
@@ -136,11 +139,20 @@ void Seite::_kosmetik_nachziehen(const QUrl &url)
         return;
     _nachziehen_fuer.reset();
     // The new document's frame may have been made with the previous site's
-    // scripts; it sees that and uses a key of its own. From now on it carries
-    // this site's fingerprint script for the documents and frames that follow.
+    // fingerprint script (the engine hands a frame its scripts when it makes
+    // it, and changes reach only the frame shown at the time); the document
+    // sees that and uses a key of its own. From now on the frame carries this
+    // site's script only, for the documents and frames that follow: the old
+    // one is taken out of it, the current one put in.
+    QWebEngineScriptCollection &sammlung = scripts();
+    if (_sk_fp_vorher) {
+        sammlung.insert(*_sk_fp_vorher);
+        sammlung.remove(*_sk_fp_vorher);
+        _sk_fp_vorher.reset();
+    }
     if (_sk_fp) {
-        scripts().remove(*_sk_fp);
-        scripts().insert(*_sk_fp);
+        sammlung.remove(*_sk_fp);
+        sammlung.insert(*_sk_fp);
     }
     // Element hiding picks its site's rules by itself: only a script changed
     // since (a list load, the switch) is run into the new document.

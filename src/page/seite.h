@@ -61,6 +61,9 @@ private:
     // only with a list load or its switch.
     std::optional<QWebEngineScript> _sk_fp;
     bool _kosmetik_geaendert = false; // by a navigation since the last committed document
+    // The fingerprint script replaced at the last gate, until the new document
+    // is committed: the engine may have handed it to the new document's frame.
+    std::optional<QWebEngineScript> _sk_fp_vorher;
     // Host of the last navigation that passed the gate, until its document is committed.
     std::optional<QString> _nachziehen_fuer;
     std::optional<QString> _skripte_fuer; // host the current scripts were made for

@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QRandomGenerator>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>

@@ -10,8 +10,12 @@
 #include "page/sitzungs_schluessel.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
+#include "window/user_agent.h"
 
 #include <QApplication>
+#include <functional>
+#include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QWebEngineScriptCollection>
 
@@ -42,6 +46,12 @@ private slots:
         Antwort a;
         a.body = "<!doctype html><html><head><meta charset=utf-8></head><body><p>eins</p></body></html>";
         testhelfer::server().setze(_url.toString(), a);
+        testhelfer::server().setze(QStringLiteral("https://zwei.test/"), a);
+        Antwort arbeiter;
+        arbeiter.typ = "text/javascript";
+        arbeiter.body = "postMessage(navigator.hardwareConcurrency);";
+        testhelfer::server().setze(QStringLiteral("https://eins.test/arbeiter.js"), arbeiter);
+        testhelfer::server().setze(QStringLiteral("https://zwei.test/fenster"), a);
         _browser = new Browser(_einst.get());
         QVERIFY(_browser->aktuell());
     }
@@ -60,6 +70,92 @@ private slots:
         alle.webgl_aus = alle.sprache = true;
         const QString schluessel = _browser->sitzungs_schluessel().site_schluessel(QStringLiteral("eins.test"));
         QCOMPARE(fp_quelle(), fp_skript_text(schluessel, QStringLiteral("eins.test"), alle));
+    }
+
+    // What a worker and a popup send carries the browser's identity, not the engine's.
+    void identitaet_jeder_anfrage()
+    {
+        QVERIFY(laden(seite(), _url));
+        testhelfer::server().zuruecksetzen();
+        QCOMPARE(js(seite(), QStringLiteral("window.nk_a = null; var a = new Worker('/arbeiter.js');"
+                                            " a.onmessage = function (e) { nk_a = e.data; }; 0"))
+                     .toInt(),
+                 0);
+        QVERIFY(testhelfer::warte_bis([this] { return js(seite(), QStringLiteral("nk_a")).toInt() == 4; }));
+        Ansicht *vorher = _browser->aktuell();
+        // Pop-ups allowed for this one, so a script may open one.
+        _einst->daten["popups_blocken"] = false;
+        _browser->einstellungen_anwenden();
+        js(seite(), QStringLiteral("window.open('https://zwei.test/fenster'); 0"));
+        QVERIFY(testhelfer::warte_bis([] { return !testhelfer::server().anfragen_an(QStringLiteral("zwei.test/fenster")).isEmpty(); }));
+        const QString ua = neutraler_user_agent(_browser->original_ua);
+        QVERIFY(ua != _browser->original_ua);
+        for (const QString &pfad : {QStringLiteral("eins.test/arbeiter.js"), QStringLiteral("zwei.test/fenster")}) {
+            const QList<Anfrage> anfragen = testhelfer::server().anfragen_an(pfad);
+            QVERIFY2(!anfragen.isEmpty(), qPrintable(pfad));
+            for (const Anfrage &a : anfragen) {
+                QCOMPARE(QString::fromUtf8(a.kopf.value("user-agent")), ua);
+                QCOMPARE(a.kopf.value("accept-language"), QByteArray("en-US,en;q=0.9"));
+            }
+        }
+        _einst->daten["popups_blocken"] = true;
+        _browser->einstellungen_anwenden();
+        // Back to one tab for the tests that follow.
+        for (int i = _browser->tabs->count() - 1; i >= 0; --i)
+            if (_browser->tabs->widget(i) != vorher)
+                _browser->tab_schliessen(i);
+        QCOMPARE(_browser->aktuell(), vorher);
+    }
+
+    // The first document after a change of site, opened from the address bar,
+    // already has its site's key: it reads the same noise as every later one.
+    void erster_schluessel_nach_seitenwechsel()
+    {
+        const QString lesen = QStringLiteral(
+            "(function () { var c = document.createElement('canvas'); c.width = 40; c.height = 20; var k = c.getContext('2d');"
+            " k.fillStyle = '#336699'; k.fillRect(0, 0, 40, 20); k.fillStyle = '#f0a000'; k.fillRect(5, 5, 10, 8);"
+            " return c.toDataURL(); })()");
+        const auto oeffnen = [this](const QUrl &url) {
+            QSignalSpy fertig(_browser->aktuell(), &QWebEngineView::loadFinished);
+            _browser->aktuell()->setUrl(url);
+            return fertig.wait(20000) && fertig.first().first().toBool();
+        };
+        const QUrl zwei(QStringLiteral("https://zwei.test/"));
+        QVERIFY(oeffnen(_url));
+        QVERIFY(oeffnen(zwei));
+        const QString erst = js(seite(), lesen).toString();
+        QVERIFY(oeffnen(_url));
+        const QString eins = js(seite(), lesen).toString();
+        QVERIFY(oeffnen(zwei));
+        QCOMPARE(js(seite(), lesen).toString(), erst);
+        QVERIFY(eins != erst);
+    }
+
+    // Back to another site: the engine may start that document with the
+    // scripts of the site left. It then uses a key of its own (never the other
+    // site's), and from the next document on the site's key again.
+    void zurueck_zu_anderer_site()
+    {
+        const QString lesen = QStringLiteral(
+            "(function () { var c = document.createElement('canvas'); c.width = 40; c.height = 20; var k = c.getContext('2d');"
+            " k.fillStyle = '#336699'; k.fillRect(0, 0, 40, 20); k.fillStyle = '#f0a000'; k.fillRect(5, 5, 10, 8);"
+            " return c.toDataURL(); })()");
+        const auto warten = [this](const std::function<void()> &tun) {
+            QSignalSpy fertig(_browser->aktuell(), &QWebEngineView::loadFinished);
+            tun();
+            return fertig.wait(20000) && fertig.first().first().toBool();
+        };
+        const QUrl zwei(QStringLiteral("https://zwei.test/"));
+        QVERIFY(warten([&] { _browser->aktuell()->setUrl(_url); }));
+        const QString eins = js(seite(), lesen).toString();
+        QVERIFY(warten([&] { _browser->aktuell()->setUrl(zwei); }));
+        const QString zwei_n = js(seite(), lesen).toString();
+        QVERIFY(warten([&] { _browser->aktuell()->back(); }));
+        QCOMPARE(seite()->url(), _url);
+        const QString zurueck = js(seite(), lesen).toString();
+        QVERIFY(zurueck != zwei_n);
+        QVERIFY(warten([&] { _browser->aktuell()->reload(); }));
+        QCOMPARE(js(seite(), lesen).toString(), eins);
     }
 
     void alle_schalter_aus()

@@ -348,6 +348,7 @@ private slots:
     void kopie_fuer_export();
     void offscreen();
     void verunreinigte_leinwand();
+    void videobild();
     void audio_puffer();
     void stiller_puffer();
     void analyser();
@@ -357,6 +358,7 @@ private slots:
     void tracker_auf_zwei_sites();
     void frische_rahmen_data();
     void frische_rahmen();
+    void statische_rahmen();
     void verschachtelt();
     void popup();
     void fremdes_skript();
@@ -384,12 +386,20 @@ void TstFingerabdruck::initTestCase()
             antwort.body = seite_html({}, "<script>" + kind_skript({}) + "</script>");
         else if (url.path() == QLatin1String("/eltern"))
             antwort.body = rahmen_eltern();
+        else if (url.path() == QLatin1String("/statisch"))
+            // A blank frame from the parser, read by the next script at once.
+            antwort.body = seite_html({}, "<iframe></iframe><iframe srcdoc=\"<p>s</p>\"></iframe><script>"
+                                          "window.nk_statisch = [frames[0].navigator.hardwareConcurrency,"
+                                          " frames[1].navigator.hardwareConcurrency, frames[0].screen.width].join(',');</script>");
         else if (url.path() == QLatin1String("/tracker"))
             antwort.body = seite_html(
                 "addEventListener('message', function (e) {"
                 " if (e.data === 'lies') parent.postMessage({tracker: nk_b64(nk_leinwand(64, 32).getContext('2d')"
                 "  .getImageData(0, 0, 64, 32).data), host: location.hostname, hw: navigator.hardwareConcurrency}, '*');"
                 " if (e.data === 'kanal') parent.postMessage({kanal: typeof BroadcastChannel}, '*');"
+                " if (e.data === 'kanal-arbeiter') { var a = new Worker(URL.createObjectURL(new Blob("
+                "  ['postMessage(typeof BroadcastChannel)'], {type: 'text/javascript'})));"
+                "  a.onmessage = function (m) { parent.postMessage({kanal: 'arbeiter ' + m.data}, '*'); }; }"
                 " if (e.data === 'hoeren') { window.nk_gehoert = 0; try { var b = new BroadcastChannel('nk');"
                 "  b.onmessage = function () { nk_gehoert++; }; window.nk_bc = b; } catch (x) {} }"
                 " if (e.data === 'senden') { try { new BroadcastChannel('nk').postMessage('hallo'); } catch (x) {} }"
@@ -504,7 +514,7 @@ void TstFingerabdruck::wie_eingebaut_data()
     for (const char *f : {"CanvasRenderingContext2D.prototype.getImageData", "HTMLCanvasElement.prototype.toDataURL",
                           "HTMLCanvasElement.prototype.toBlob", "HTMLCanvasElement.prototype.getContext",
                           "OffscreenCanvas.prototype.convertToBlob", "OffscreenCanvasRenderingContext2D.prototype.getImageData",
-                          "AudioBuffer.prototype.getChannelData", "AudioBuffer.prototype.copyFromChannel",
+                          "AudioBuffer.prototype.getChannelData", "AudioBuffer.prototype.copyFromChannel", "VideoFrame",
                           "AnalyserNode.prototype.getFloatFrequencyData", "WebGLRenderingContext.prototype.getParameter",
                           "Function.prototype.toString", "Node.prototype.appendChild", "window.open", "window.matchMedia",
                           "Intl.DateTimeFormat", "Date.prototype.toLocaleString", "Worker",
@@ -783,6 +793,35 @@ void TstFingerabdruck::offscreen()
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(bild.constBits()), int(bild.sizeInBytes())), erwartet);
 }
 
+// A canvas read through WebCodecs: a video frame made from it (directly, as an
+// OffscreenCanvas or through an ImageBitmap) holds the noised pixels.
+void TstFingerabdruck::videobild()
+{
+    QVERIFY(beide_laden(QStringLiteral("https://eins.test/")));
+    if (!js(_ohne, QStringLiteral("typeof VideoFrame === 'function'")).toBool())
+        QSKIP("This engine has no WebCodecs.");
+    const QString lesen_vf = QStringLiteral(
+        "(async function () { var f = new VideoFrame(%1, {timestamp: 0}); var a = new Uint8Array(f.allocationSize());"
+        " return f.copyTo(a).then(function () { var fmt = f.format; f.close();"
+        "  if (fmt === 'BGRA' || fmt === 'BGRX') for (var i = 0; i < a.length; i += 4) { var t = a[i]; a[i] = a[i + 2]; a[i + 2] = t; }"
+        "  if (fmt === 'RGBX' || fmt === 'BGRX') for (var j = 3; j < a.length; j += 4) a[j] = 255;"
+        "  return fmt + ':' + nk_b64(a); }); })()");
+    const QByteArray echt = b64(_ohne, lesen());
+    const QByteArray erwartet = canvas_erwartet(echt, schluessel("eins.test"), 64);
+    for (const QString &quelle : {QStringLiteral("nk_leinwand(64, 32)"),
+                                  QStringLiteral("await createImageBitmap(nk_leinwand(64, 32))"),
+                                  QStringLiteral("(function () { var o = new OffscreenCanvas(64, 32);"
+                                                 " o.getContext('2d').drawImage(nk_leinwand(64, 32), 0, 0); return o; })()")}) {
+        const QVariantMap mit = js_async(_mit, lesen_vf.arg(quelle));
+        QVERIFY2(mit.value("ok").toBool(), qPrintable(mit.value("wert").toString()));
+        const QString wert = mit.value("wert").toString();
+        const QByteArray pixel = QByteArray::fromBase64(wert.mid(wert.indexOf(':') + 1).toLatin1());
+        QCOMPARE(pixel, erwartet);
+        const QString ohne = js_async(_ohne, lesen_vf.arg(quelle)).value("wert").toString();
+        QCOMPARE(QByteArray::fromBase64(ohne.mid(ohne.indexOf(':') + 1).toLatin1()), echt);
+    }
+}
+
 void TstFingerabdruck::audio_puffer()
 {
     QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
@@ -896,21 +935,13 @@ void TstFingerabdruck::webgl()
     ohne_aus.webgl_aus = false;
     skript_setzen(QStringLiteral("eins.test"), ohne_aus);
     QVERIFY(laden(_mit, QUrl(QStringLiteral("http://eins.test/"))) && laden(_ohne, QUrl(QStringLiteral("http://eins.test/"))));
-    // Without a context the wrapper still decides on the argument alone: only the
-    // numbers are answered, everything else reaches the engine (which then
-    // refuses the missing receiver exactly as without the script).
+    // The WebGL interfaces are left alone until a context is handed out (the
+    // engine builds them on first touch, which would cost every page).
     for (const QString &schnittstelle : {QStringLiteral("WebGLRenderingContext"), QStringLiteral("WebGL2RenderingContext")}) {
-        const QString frage = QStringLiteral("(function () { try { return JSON.stringify(%1.prototype.getParameter.call(null, %2)); }"
+        const QString frage = QStringLiteral("(function () { try { return JSON.stringify(%1.prototype.getParameter.call(null, 37445)); }"
                                              " catch (e) { return e.name + ' ' + e.message; } })()")
                                   .arg(schnittstelle);
-        QCOMPARE(js(_mit, frage.arg(37445)).toString(), QStringLiteral("\"Google Inc.\""));
-        QCOMPARE(js(_mit, frage.arg(37446)).toString(), QStringLiteral("\"ANGLE (Generic Renderer)\""));
-        for (const QString &anders : {QStringLiteral("'37445'"), QStringLiteral("'37446'"), QStringLiteral("7936"),
-                                      QStringLiteral("new Number(37445)")}) {
-            const QString ohne = js(_ohne, frage.arg(anders)).toString();
-            QVERIFY2(ohne.startsWith(QLatin1String("TypeError")), qPrintable(ohne));
-            QCOMPARE(js(_mit, frage.arg(anders)).toString(), ohne);
-        }
+        QCOMPARE(js(_mit, frage).toString(), js(_ohne, frage).toString());
     }
 
     const QStringList arten = {QStringLiteral("webgl"), QStringLiteral("webgl2")};
@@ -1038,6 +1069,18 @@ void TstFingerabdruck::frische_rahmen()
         QCOMPARE(mit.value("kind").toMap().value("hw").toInt(), 4);
 }
 
+// Blank frames from the page's own HTML, read by its next script through frames[i].
+void TstFingerabdruck::statische_rahmen()
+{
+    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    int geschuetzt = 0;
+    for (int i = 0; i < 10; ++i) {
+        QVERIFY(laden(_mit, QUrl(QStringLiteral("http://eins.test/statisch"))));
+        geschuetzt += js(_mit, QStringLiteral("nk_statisch")).toString() == QStringLiteral("4,4,1920");
+    }
+    QCOMPARE(geschuetzt, 10);
+}
+
 // A blank frame inside a blank frame, both made by script.
 void TstFingerabdruck::verschachtelt()
 {
@@ -1138,14 +1181,15 @@ void TstFingerabdruck::arbeiter()
              canvas_erwartet(echt, schluessel("eins.test"), 64));
 }
 
-// Shared and service workers cannot be entered before their own code runs:
-// they are not offered at all.
+// Shared and service workers and audio worklets cannot be entered before
+// their own code runs: they are not offered at all.
 void TstFingerabdruck::geteilte_arbeiter()
 {
     QVERIFY(beide_laden(QStringLiteral("https://eins.test/")));
-    const QString frage = QStringLiteral("[typeof SharedWorker, 'serviceWorker' in navigator].join(',')");
-    QCOMPARE(js(_mit, frage).toString(), QStringLiteral("undefined,false"));
-    QCOMPARE(js(_ohne, frage).toString(), QStringLiteral("function,true"));
+    const QString frage = QStringLiteral("[typeof SharedWorker, 'serviceWorker' in navigator,"
+                                         " 'audioWorklet' in new OfflineAudioContext(1, 1, 44100)].join(',')");
+    QCOMPARE(js(_mit, frage).toString(), QStringLiteral("undefined,false,false"));
+    QCOMPARE(js(_ohne, frage).toString(), QStringLiteral("function,true,true"));
 }
 
 // A frame of another site has no channel to itself on other sites; a frame of
@@ -1172,6 +1216,19 @@ void TstFingerabdruck::kanaele()
     QCOMPARE(kanal(_mit, 0), QStringLiteral("undefined"));  // tracker.test on eins.test
     QCOMPARE(kanal(_mit, 1), QStringLiteral("function"));   // eins.test on eins.test
     QCOMPARE(kanal(_ohne, 0), QStringLiteral("function"));  // without the script
+    // Nor in a worker the tracker frame starts.
+    const auto kanal_arbeiter = [&](QWebEnginePage *seite, int rahmen) {
+        js(seite, QStringLiteral("window.nk_k = null; frames[%1].postMessage('kanal-arbeiter', '*'); 0").arg(rahmen));
+        QString k;
+        testhelfer::warte_bis([&] {
+            k = js(seite, QStringLiteral("nk_k")).toString();
+            return !k.isEmpty();
+        });
+        return k;
+    };
+    QCOMPARE(kanal_arbeiter(_mit, 0), QStringLiteral("arbeiter undefined"));
+    QCOMPARE(kanal_arbeiter(_mit, 1), QStringLiteral("arbeiter function"));
+    QCOMPARE(kanal_arbeiter(_ohne, 0), QStringLiteral("arbeiter function"));
 
     // The live test: the tracker frame on eins.test (protected) and the same
     // frame on zwei.test (unprotected page) try to reach each other.
@@ -1249,9 +1306,9 @@ void TstFingerabdruck::nur_webgl()
           QStringLiteral("nk_b64(nk_leinwand(64, 32).getContext('2d').getImageData(0, 0, 64, 32).data)"),
           QStringLiteral("nk_b64(new AudioBuffer({length: 500, sampleRate: 44100}).getChannelData(0))")})
         QCOMPARE(js(_mit, frage), js(_ohne, frage));
-    // The WebGL section acts even where no context can be made.
-    QCOMPARE(js(_mit, QStringLiteral("WebGLRenderingContext.prototype.getParameter.call(null, 37445)")).toString(),
-             QStringLiteral("Google Inc."));
+    // getContext, which the WebGL section covers, reads as the engine's own.
+    const QString kontext = QStringLiteral("Function.prototype.toString.call(HTMLCanvasElement.prototype.getContext)");
+    QCOMPARE(js(_mit, kontext).toString(), js(_ohne, kontext).toString());
 }
 
 NK_ENGINE_TEST_MAIN(TstFingerabdruck)

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTest>
 #include <QWebEngineProfile>
 
@@ -175,6 +176,49 @@ private slots:
         }
         QCOMPARE(testhelfer::js(b->aktuell()->page(), QStringLiteral("navigator.userAgent")).toString(), ua);
         b->einst.daten["gpc_senden"] = true;
+    }
+
+    // Requests of workers outside any page carry the same identity: service and
+    // shared workers, their scripts and what they fetch (the fingerprint
+    // script, which does not offer them, is off here).
+    void identitaet_fuer_arbeiter()
+    {
+        for (const char *key : {"fp_hardware", "fp_bildschirm", "fp_canvas", "fp_audio", "fp_webgl"})
+            b->einst.daten[key] = false;
+        server().setze(QStringLiteral("https://seite.test/sw.html"), html("<p>sw</p>"));
+        Antwort sw = skript();
+        sw.body = "fetch('/aus-sw');";
+        server().setze(QStringLiteral("https://seite.test/sw.js"), sw);
+        Antwort geteilt = skript();
+        geteilt.body = "fetch('/aus-geteilt');";
+        server().setze(QStringLiteral("https://seite.test/geteilt.js"), geteilt);
+        server().setze(QStringLiteral("https://seite.test/aus-sw"), skript());
+        server().setze(QStringLiteral("https://seite.test/aus-geteilt"), skript());
+        // A tab of its own: one whose frame once had the fingerprint script may
+        // keep it in the engine even after the switches are off.
+        Ansicht *vorher = b->aktuell();
+        Ansicht *tab = b->neuer_tab();
+        QVERIFY(testhelfer::laden(tab->page(), QUrl(QStringLiteral("https://seite.test/sw.html"))));
+        server().zuruecksetzen();
+        const QString ergebnis = testhelfer::js(tab->page(),
+                                                QStringLiteral("typeof navigator.serviceWorker")).toString();
+        QCOMPARE(ergebnis, QStringLiteral("object"));
+        testhelfer::js(tab->page(), QStringLiteral("navigator.serviceWorker.register('/sw.js').catch(function () {});"
+                                                            " new SharedWorker('/geteilt.js'); 0"));
+        QVERIFY(testhelfer::warte_bis([] {
+            return erreicht(QStringLiteral("https://seite.test/aus-sw")) && erreicht(QStringLiteral("https://seite.test/aus-geteilt"));
+        }));
+        const QString ua = neutraler_user_agent(b->original_ua);
+        for (const QString &pfad : {QStringLiteral("https://seite.test/sw.js"), QStringLiteral("https://seite.test/aus-sw"),
+                                    QStringLiteral("https://seite.test/geteilt.js"), QStringLiteral("https://seite.test/aus-geteilt")})
+            for (const Anfrage &a : server().anfragen_an(pfad)) {
+                QVERIFY2(QString::fromUtf8(a.kopf.value("user-agent")) == ua, qPrintable(pfad + QLatin1Char(' ') + a.kopf.value("user-agent")));
+                QVERIFY2(a.kopf.value("accept-language") == "en-US,en;q=0.9", qPrintable(pfad + QLatin1Char(' ') + a.kopf.value("accept-language")));
+            }
+        for (const char *key : {"fp_hardware", "fp_bildschirm", "fp_canvas", "fp_audio", "fp_webgl"})
+            b->einst.daten[key] = true;
+        b->tab_schliessen(b->tabs->indexOf(tab));
+        QCOMPARE(b->aktuell(), vorher);
     }
 
     // Plain-HTTP sub-requests of a loopback page: upgraded with the port rule,

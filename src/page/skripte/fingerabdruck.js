@@ -89,6 +89,9 @@
         }
     }
 
+    // A frame of another site than the top-level page's (and its workers).
+    var drittanbieter = flags.worker ? !!flags.dritt : eigene_site !== site;
+
     // Keyed hash of three 32-bit words: SipHash's ARX round on 32-bit words
     // (as HalfSipHash-1-3), its state filled from all 128 key bits.
     var K0 = schluessel[0] | 0, K1 = schluessel[1] | 0, K2 = schluessel[2] | 0, K3 = schluessel[3] | 0;
@@ -133,20 +136,22 @@
     // Pixels (RGBA bytes) of a rectangle whose top left is (x0, y0) in the canvas.
     // A pixel chosen by the keyed hash of its position and its value gets the
     // lowest bit of one colour channel flipped; transparent pixels stay.
-    function pixel_rauschen(daten, breite, x0, y0) {
+    // `richtung` -1: the rows run upwards from y0 (WebGL's readPixels).
+    function pixel_rauschen(daten, breite, x0, y0, richtung) {
         var laenge = daten.length;
-        var x = 0, y = 0;
+        var schritt = richtung === -1 ? -1 : 1;
+        var x = 0, y = y0;
         for (var i = 0; i < laenge; i += 4) {
             var a = daten[i + 3];
             if (a !== 0) {
                 var wert = (daten[i] | (daten[i + 1] << 8) | (daten[i + 2] << 16) | (a << 24));
-                var h = prf(T_PIXEL, ((x0 + x) & 0xffff) | (((y0 + y) & 0xffff) << 16), wert);
+                var h = prf(T_PIXEL, ((x0 + x) & 0xffff) | ((y & 0xffff) << 16), wert);
                 if ((h & 7) === 0)
                     daten[i + ((h >>> 3) % 3)] ^= 1;
             }
             if (++x === breite) {
                 x = 0;
-                ++y;
+                y += schritt;
             }
         }
     }
@@ -365,7 +370,7 @@
             audio_schuetzen(g, schnittstelle);
         });
 
-        abschnitt(flags.webgl || flags.webgl_aus, function () {
+        abschnitt(flags.webgl || flags.webgl_aus || flags.canvas, function () {
             webgl_schuetzen(g, schnittstelle);
         });
 
@@ -540,6 +545,7 @@
             }
         };
 
+        var kopie = null;
         if (element && ctx2d && g.document) {
             var breite = beschreibung(element, 'width');
             var hoehe = beschreibung(element, 'height');
@@ -547,7 +553,7 @@
             var create_element = g.Document.prototype.createElement;
             var put = ctx2d.putImageData, draw = ctx2d.drawImage;
             var doc = g.document;
-            var kopie = function (quelle) {
+            kopie = function (quelle) {
                 var b, h;
                 try {
                     b = anwenden(breite.get, quelle, []);
@@ -570,29 +576,83 @@
             });
         }
 
+        var off_kopie = null;
         if (off && offctx) {
             var OffscreenCanvasK = g.OffscreenCanvas;
             var off_breite = beschreibung(off, 'width').get, off_hoehe = beschreibung(off, 'height').get;
             var off_context = off.getContext;
             var off_put = offctx.putImageData, off_draw = offctx.drawImage;
-            methode(off, 'convertToBlob', function (ziel, dies, argumente) {
-                var quelle = dies;
+            off_kopie = function (quelle) {
                 try {
-                    var b = anwenden(off_breite, dies, []), h = anwenden(off_hoehe, dies, []);
-                    quelle = kopie_mit(function () { return new OffscreenCanvasK(b, h); },
-                                       function (neu) { return anwenden(off_context, neu, ['2d']); },
-                                       lesen_off, off_put, off_draw, dies, b, h);
+                    var b = anwenden(off_breite, quelle, []), h = anwenden(off_hoehe, quelle, []);
+                    return kopie_mit(function () { return new OffscreenCanvasK(b, h); },
+                                     function (neu) { return anwenden(off_context, neu, ['2d']); },
+                                     lesen_off, off_put, off_draw, quelle, b, h);
                 } catch (e) {
-                    quelle = dies;
+                    return quelle;
                 }
-                return anwenden(ziel, quelle, argumente);
+            };
+            methode(off, 'convertToBlob', function (ziel, dies, argumente) {
+                return anwenden(ziel, off_kopie(dies), argumente);
             });
+        }
+
+        // A video frame made from a canvas carries the canvas as the page reads it.
+        var VideoFrameK = g.VideoFrame;
+        if (typeof VideoFrameK === 'function' && (kopie || off_kopie)) {
+            var CanvasK = g.HTMLCanvasElement, OffK = g.OffscreenCanvas, BitmapK = g.ImageBitmap;
+            // A bitmap may hold a canvas: it is read as drawn onto one.
+            var bitmap_kopie = null;
+            if (off_kopie && BitmapK) {
+                var bm_breite = beschreibung(BitmapK.prototype, 'width').get;
+                var bm_hoehe = beschreibung(BitmapK.prototype, 'height').get;
+                bitmap_kopie = function (quelle) {
+                    try {
+                        var b = anwenden(bm_breite, quelle, []), h = anwenden(bm_hoehe, quelle, []);
+                        return kopie_mit(function () { return new OffscreenCanvasK(b, h); },
+                                         function (neu) { return anwenden(off_context, neu, ['2d']); },
+                                         lesen_off, off_put, off_draw, quelle, b, h);
+                    } catch (e) {
+                        return quelle;
+                    }
+                };
+            }
+            var griff = {
+                construct: function (ziel, argumente, neu_ziel) {
+                    try {
+                        var q = argumente[0];
+                        if (kopie && CanvasK && q instanceof CanvasK)
+                            argumente[0] = kopie(q);
+                        else if (off_kopie && OffK && q instanceof OffK)
+                            argumente[0] = off_kopie(q);
+                        else if (bitmap_kopie && BitmapK && q instanceof BitmapK)
+                            argumente[0] = bitmap_kopie(q);
+                        return bauen(ziel, argumente, neu_ziel === ersatz ? ziel : neu_ziel);
+                    } catch (e) {
+                        sauber(e);
+                        throw e;
+                    }
+                }
+            };
+            var ersatz = new ProxyK(VideoFrameK, griff);
+            anwenden(wm_set, echt_von, [ersatz, VideoFrameK]);
+            var d = beschreibung(g, 'VideoFrame');
+            d.value = ersatz;
+            eigenschaft(g, 'VideoFrame', d);
+            var dk = beschreibung(VideoFrameK.prototype, 'constructor');
+            dk.value = ersatz;
+            eigenschaft(VideoFrameK.prototype, 'constructor', dk);
         }
     }
 
     // ---- audio ----
 
     function audio_schuetzen(g, schnittstelle) {
+        // An audio worklet gets the raw samples in a realm of its own, where no
+        // protection runs before the page's processor: not offered.
+        var basis_kontext = schnittstelle('BaseAudioContext');
+        if (basis_kontext)
+            weg(basis_kontext, 'audioWorklet');
         var puffer = schnittstelle('AudioBuffer');
         if (puffer) {
             var kanal_lesen = puffer.getChannelData;
@@ -662,31 +722,78 @@
     // ---- WebGL ----
 
     function webgl_schuetzen(g, schnittstelle) {
-        if (flags.webgl) {
-            ['WebGLRenderingContext', 'WebGL2RenderingContext'].forEach(function (name) {
-                var gl = schnittstelle(name);
-                if (gl)
-                    methode(gl, 'getParameter', function (ziel, dies, argumente) {
-                        if (argumente[0] === 37445)
-                            return 'Google Inc.';
-                        if (argumente[0] === 37446)
-                            return 'ANGLE (Generic Renderer)';
-                        return anwenden(ziel, dies, argumente);
-                    });
-            });
-        }
-        if (flags.webgl_aus) {
-            // The engine switch covers page canvases; OffscreenCanvas in workers
-            // does not see it, so no context of this kind is handed out anywhere.
-            var ohne_gl = function (ziel, dies, argumente) {
-                var art = String(argumente[0]);
-                if (art === 'webgl' || art === 'webgl2' || art === 'experimental-webgl')
-                    return null;
-                return anwenden(ziel, dies, argumente);
-            };
-            methode(schnittstelle('OffscreenCanvas'), 'getContext', ohne_gl);
-            methode(schnittstelle('HTMLCanvasElement'), 'getContext', ohne_gl);
-        }
+        // Only a context can tell the graphics card's names. The WebGL interfaces
+        // are big and the engine builds them on first touch, which costs every
+        // page a millisecond or more: they are covered when the first context
+        // is handed out, before the page holds it.
+        var verdeckt = new WeakSetK();
+        var namen_verdecken = function (kontext) {
+            try {
+                var proto = proto_von(kontext);
+                if (!proto || anwenden(ws_has, verdeckt, [proto]))
+                    return;
+                anwenden(ws_add, verdeckt, [proto]);
+                methode(proto, 'getParameter', function (ziel, dies, argumente) {
+                    if (argumente[0] === 37445)
+                        return 'Google Inc.';
+                    if (argumente[0] === 37446)
+                        return 'ANGLE (Generic Renderer)';
+                    return anwenden(ziel, dies, argumente);
+                });
+            } catch (e) {
+                // stays
+            }
+        };
+        // readPixels gives the drawing buffer's pixels bottom row first; its
+        // noise is the one the same pixels get through the 2D paths.
+        var lesen_verdeckt = new WeakSetK();
+        var pixel_lesen = function (kontext) {
+            try {
+                var proto = proto_von(kontext);
+                if (!proto || anwenden(ws_has, lesen_verdeckt, [proto]))
+                    return;
+                anwenden(ws_add, lesen_verdeckt, [proto]);
+                var puffer_hoehe = beschreibung(proto, 'drawingBufferHeight').get;
+                methode(proto, 'readPixels', function (ziel, dies, argumente) {
+                    var ergebnis = anwenden(ziel, dies, argumente);
+                    try {
+                        var feld = argumente[6];
+                        if (argumente.length === 7 && argumente[4] === 0x1908 && argumente[5] === 0x1401
+                            && (feld instanceof Uint8 || feld instanceof Uint8ClampedArray)) {
+                            var b = argumente[2] | 0;
+                            var h = argumente[3] | 0;
+                            if (b > 0 && h > 0 && feld.length >= b * h * 4)
+                                pixel_rauschen(new Uint8(anwenden(f32_buffer, feld, []), anwenden(f32_offset, feld, []), b * h * 4),
+                                               b, argumente[0] | 0,
+                                               anwenden(puffer_hoehe, dies, []) - 1 - (argumente[1] | 0), -1);
+                        }
+                    } catch (e) {
+                        // the page gets the pixels as read
+                    }
+                    return ergebnis;
+                });
+            } catch (e) {
+                // stays
+            }
+        };
+        var kontext_holen = function (ziel, dies, argumente) {
+            var art = argumente.length ? String(argumente[0]) : '';
+            var gl = art === 'webgl' || art === 'webgl2' || art === 'experimental-webgl';
+            // "WebGL komplett abschalten": the engine switch covers page canvases;
+            // OffscreenCanvas in workers does not see it, so none anywhere.
+            if (gl && flags.webgl_aus)
+                return null;
+            var kontext = anwenden(ziel, dies, argumente);
+            if (gl && kontext) {
+                if (flags.webgl)
+                    namen_verdecken(kontext);
+                if (flags.canvas)
+                    pixel_lesen(kontext);
+            }
+            return kontext;
+        };
+        methode(schnittstelle('OffscreenCanvas'), 'getContext', kontext_holen);
+        methode(schnittstelle('HTMLCanvasElement'), 'getContext', kontext_holen);
     }
 
     // ---- workers and channels ----
@@ -702,18 +809,18 @@
             for (var i = 0; i < 4; i++)
                 mitgeben.schluessel += ('0000000' + (schluessel[i] >>> 0).toString(16)).slice(-8);
             mitgeben.worker_url = ziel_url;
+            mitgeben.dritt = drittanbieter;
             return '(' + anwenden(als_text, nk, []) + ')(' + json_text(mitgeben) + ');\n';
     }
 
     function arbeiter_schuetzen(g, schnittstelle) {
-        var dritt = !im_worker && !flags.worker && eigene_site !== site;
         // Shared and service workers are shared by all documents of an origin
         // across sites and cannot be entered before their own code runs: not offered.
         weg(g, 'SharedWorker');
         var nav = schnittstelle('Navigator') || schnittstelle('WorkerNavigator');
         if (nav)
             weg(nav, 'serviceWorker');
-        if (dritt) {
+        if (drittanbieter) {
             // A frame of another site must not talk to itself on other sites.
             weg(g, 'BroadcastChannel');
             if (nav)
@@ -939,6 +1046,26 @@
                 return ergebnis;
             });
         });
+        // Frames in the page's own HTML: the parser checks for microtasks before
+        // it runs the next script, so an observer covers them before any script
+        // can reach them through frames[i]. Later insertions are covered above.
+        if (g === oben && g.document && typeof g.MutationObserver === 'function'
+            && g.document.readyState === 'loading') {
+            var zuletzt = 0;
+            var beobachter = new g.MutationObserver(function () {
+                var n = anzahl ? anwenden(anzahl, g, []) : 0;
+                if (n !== zuletzt) {
+                    zuletzt = n;
+                    alle_fenster();
+                }
+            });
+            var trennen = g.MutationObserver.prototype.disconnect;
+            anwenden(g.MutationObserver.prototype.observe, beobachter, [g.document, {childList: true, subtree: true}]);
+            anwenden(g.EventTarget.prototype.addEventListener, g.document, ['DOMContentLoaded', function () {
+                anwenden(trennen, beobachter, []);
+                alle_fenster();
+            }, {once: true, capture: true}]);
+        }
         // Reading the frame count is how a page finds frames by index.
         getter(g, 'length', function (ziel, dies) {
             var n = anwenden(ziel, dies, []);
