@@ -26,8 +26,6 @@ QString chromium_version()
 QString toolkit_text() { return QStringLiteral("Qt-Widgets " QT_VERSION_STR); }
 QString toolkit_name() { return QStringLiteral("Qt"); }
 
-QString update_befehl() { return QStringLiteral("sudo pacman -Syu"); }
-
 QStringList bericht_zeilen(const Json &daten, std::optional<unsigned int> euid, const QByteArray &sandbox_variable,
                            const Versionen &v, const QString &filter_info)
 {
@@ -68,6 +66,12 @@ bool erinnerung_faellig(const Json &daten, double jetzt)
     if (it != daten.end() && it->is_number())
         zuletzt = it->get<double>();
     return !(jetzt - zuletzt < VIERZEHN_TAGE);
+}
+
+bool erste_erinnerung(const Json &daten)
+{
+    auto it = daten.find("letzte_update_erinnerung");
+    return it == daten.end() || (it->is_number() && it->get<double>() == 0.0);
 }
 
 QString erinnerung_text(const QString &qt, const QString &chromium, const QString &layer)

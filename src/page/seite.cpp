@@ -27,7 +27,7 @@ Seite::Seite(QWebEngineProfile *profil, Browser *b, QObject *eltern) : QWebEngin
     // a failed load (it is stopped, "aborted"); only a load that really failed
     // may lead to the HTTPS fallback question.
     connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        _ladefehler = info.status() == QWebEngineLoadingInfo::LoadFailedStatus;
+        _ladezustand(info);
         // The address may change before the new document exists; once more
         // when the load is done, so the committed document surely has it.
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && _skripte_fuer == info.url().host()) {
@@ -56,6 +56,7 @@ bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool ha
             return false;
         }
 
+        _https_merken(url);
         // The page's own settings: other tabs keep their state.
         settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, browser->js_erlaubt(host));
         _skripte_aktualisieren(host);

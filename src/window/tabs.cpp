@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "features/lesezeichen_liste.h"
+#include "page/seite.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
 #include "window/navigation.h"
@@ -126,6 +127,14 @@ void Browser::navigiere()
     const QString adresse = adresse_fuer_eingabe(adressleiste->text(), einst.text("suchmaschine"));
     if (adresse.isEmpty())
         return;
-    if (Ansicht *ansicht = aktuell())
-        ansicht->setUrl(QUrl(adresse, QUrl::TolerantMode));
+    Ansicht *ansicht = aktuell();
+    if (!ansicht)
+        return;
+    const QUrl url(adresse, QUrl::TolerantMode);
+    // Typed without a scheme: "https://" is our guess, so after a TLS failure
+    // plain HTTP may be offered.
+    const QString eingabe = adressleiste->text().trimmed();
+    if (!eingabe.contains(QLatin1String("://")) && adresse == QStringLiteral("https://") + eingabe)
+        ansicht->seite()->ohne_https_verlangt(url.host());
+    ansicht->setUrl(url);
 }

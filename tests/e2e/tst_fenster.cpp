@@ -372,11 +372,11 @@ private slots:
     }
 
     // A failed load schedules the HTTPS fallback check for its view, also when
-    // it is a background tab.
+    // it is a background tab (upgraded from http://, so the question may come).
     void fehlgeschlagenes_laden_prueft_https()
     {
         fragen.clear();
-        Ansicht *hinten = b->neuer_tab(QStringLiteral("https://kaputt.test/"));
+        Ansicht *hinten = b->neuer_tab(QStringLiteral("http://kaputt.test/"));
         b->tabs->setCurrentIndex(0);
         QVERIFY(testhelfer::warte_bis([this] { return !fragen.isEmpty(); }));
         QVERIFY(fragen.first().startsWith(QStringLiteral("„kaputt.test“")));

@@ -510,19 +510,22 @@ private slots:
         QTest::addColumn<QByteArray>("gespeichert"); // JSON; "jetzt-N" means N seconds before now
         QTest::addColumn<bool>("schalter");
         QTest::addColumn<bool>("gezeigt");
-        QTest::newRow("standard") << QByteArray("0") << true << true;
-        QTest::newRow("vor einem tag") << QByteArray("jetzt-86400") << true << false;
-        QTest::newRow("eine sekunde zu frueh") << QByteArray("jetzt-1209599") << true << false;
-        QTest::newRow("genau 14 tage") << QByteArray("jetzt-1209600") << true << true;
-        QTest::newRow("zukunft") << QByteArray("jetzt-(-86400)") << true << false;
-        QTest::newRow("schalter aus") << QByteArray("0") << false << false;
-        QTest::newRow("kein zahlwert") << QByteArray("\"gestern\"") << true << true;
+        QTest::addColumn<bool>("gemerkt"); // the time is renewed
+        // The first start only stores the time: no box for a new user.
+        QTest::newRow("erster start") << QByteArray("0") << true << false << true;
+        QTest::newRow("vor einem tag") << QByteArray("jetzt-86400") << true << false << false;
+        QTest::newRow("eine sekunde zu frueh") << QByteArray("jetzt-1209599") << true << false << false;
+        QTest::newRow("genau 14 tage") << QByteArray("jetzt-1209600") << true << true << true;
+        QTest::newRow("zukunft") << QByteArray("jetzt-(-86400)") << true << false << false;
+        QTest::newRow("schalter aus") << QByteArray("0") << false << false << false;
+        QTest::newRow("kein zahlwert") << QByteArray("\"gestern\"") << true << true << true;
     }
     void erinnerung()
     {
         QFETCH(QByteArray, gespeichert);
         QFETCH(bool, schalter);
         QFETCH(bool, gezeigt);
+        QFETCH(bool, gemerkt);
         antworten_zuruecksetzen();
         Json wert;
         if (gespeichert.startsWith("jetzt-")) {
@@ -549,7 +552,15 @@ private slots:
 
         if (!gezeigt) {
             QCOMPARE(_infos.size(), 0);
-            JSON_GLEICH(b().einst.daten["letzte_update_erinnerung"], wert);
+            if (!gemerkt) {
+                JSON_GLEICH(b().einst.daten["letzte_update_erinnerung"], wert);
+                return;
+            }
+            // Stored in memory and in the file, as a number with fraction.
+            const Json &neu = b().einst.daten["letzte_update_erinnerung"];
+            QVERIFY(neu.is_number_float());
+            QVERIFY(neu.get<double>() >= vorher - 0.001 && neu.get<double>() <= wanduhr_sekunden() + 0.001);
+            JSON_GLEICH(datei_json()["letzte_update_erinnerung"], neu);
             return;
         }
         QCOMPARE(_infos.size(), 1);

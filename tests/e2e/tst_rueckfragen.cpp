@@ -196,8 +196,9 @@ private slots:
         _einst->daten["berechtigungen_ablehnen"] = true;
     }
 
-    // A failed HTTPS load offers plain HTTP once; Yes keeps port, path, query
-    // and fragment and the interceptor lets the plain request through.
+    // A failed HTTPS load of an upgraded address offers plain HTTP once; Yes
+    // keeps port, path, query and fragment and the interceptor lets the plain
+    // request through.
     void https_rueckfall()
     {
         server().tls_verweigern(QStringLiteral("kaputt.test"));
@@ -206,7 +207,7 @@ private slots:
         _antwort = true;
 
         QVERIFY(!naechstes_laden(ansicht(), [this] {
-            ansicht()->setUrl(QUrl(QStringLiteral("https://kaputt.test:8443/pfad/seite?a=1&b=%C3%BC#teil")));
+            ansicht()->setUrl(QUrl(QStringLiteral("http://kaputt.test:8443/pfad/seite?a=1&b=%C3%BC#teil")));
         }));
         QVERIFY(warte_bis([this] { return !_fragen.isEmpty(); }, 5000));
         QCOMPARE(_fragen.size(), 1);
@@ -225,7 +226,8 @@ private slots:
 
         // Asked once per host: a further failure asks nothing.
         _fragen.clear();
-        QVERIFY(!naechstes_laden(ansicht(), [this] { ansicht()->setUrl(QUrl(QStringLiteral("https://kaputt.test/nochmal"))); }));
+        _browser->http_ausnahmen.remove(QStringLiteral("kaputt.test"));
+        QVERIFY(!naechstes_laden(ansicht(), [this] { ansicht()->setUrl(QUrl(QStringLiteral("http://kaputt.test/nochmal"))); }));
         QTest::qWait(700);
         QVERIFY(_fragen.isEmpty());
     }
@@ -250,7 +252,7 @@ private slots:
 
         Ansicht *tab = _browser->neuer_tab();
         QPointer<Ansicht> weg(tab);
-        QVERIFY(!naechstes_laden(tab, [&] { tab->setUrl(QUrl(QStringLiteral("https://%1/").arg(host))); }));
+        QVERIFY(!naechstes_laden(tab, [&] { tab->setUrl(QUrl(QStringLiteral("http://%1/").arg(host))); }));
         // The check runs 400 ms after the failure: a download asked for just now
         // lies one second before it.
         if (fall == QLatin1String("download"))
