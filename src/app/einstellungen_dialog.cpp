@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "app/einstellungen_dialog.h"
+#include "app/beschriftung.h"
 
 #include "app/dialoge.h"
 #include "app/schalter.h"
 #include "filter/listen.h"
+#include "window/startseite.h"
 #include "window/browser.h"
 #include "window/navigation.h"
 #include "window/themes.h"
@@ -69,16 +71,18 @@ EinstellungenDialog::EinstellungenDialog(Einstellungen &e, Browser *b) : QDialog
     layout->addLayout(stufen);
 
     auto *reiter = new QTabWidget(this);
+    // Whatever the design and the font: tabs that do not fit scroll.
+    reiter->setUsesScrollButtons(true);
     QMap<QString, QVBoxLayout *> seiten;
     for (const auto &tab : TAB_TITEL) {
         auto *seite = new QWidget(reiter);
         seiten.insert(q(tab.key), new QVBoxLayout(seite));
-        reiter->addTab(seite, q(tab.titel));
+        reiter->addTab(seite, als_beschriftung(q(tab.titel)));
     }
     layout->addWidget(reiter);
 
     for (const auto &sch : SCHALTER) {
-        auto *box = new QCheckBox(q(sch.label), this);
+        auto *box = new QCheckBox(als_beschriftung(q(sch.label)), this);
         box->setChecked(einst.schalter(sch.key));
         seiten.value(q(sch.tab))->addWidget(box);
         checks[q(sch.key)] = box;
@@ -90,7 +94,7 @@ EinstellungenDialog::EinstellungenDialog(Einstellungen &e, Browser *b) : QDialog
     const auto aktiv = einst.daten.find("listen_aktiv");
     const Json keine_wahl = Json::object();
     for (const auto &liste : LISTEN) {
-        auto *box = new QCheckBox(q(liste.name), this);
+        auto *box = new QCheckBox(als_beschriftung(q(liste.name)), this);
         box->setChecked(liste_aktiv(aktiv != einst.daten.end() ? *aktiv : keine_wahl, liste.key));
         filter->addWidget(box);
         listen_checks[q(liste.key)] = box;
@@ -213,7 +217,9 @@ void EinstellungenDialog::_speichern()
         (adresse.isEmpty() ? standard_text("proxy_adresse") : adresse).toStdString();
     einst.daten["suchmaschine"] = combo->currentText().toStdString();
     const QString seite = start->text().trimmed();
-    einst.daten["startseite"] = (seite.isEmpty() ? standard_text("startseite") : seite).toStdString();
+    // Typed without a scheme, it is made an address as in the address bar.
+    const QString startadresse = startseite_normalisieren(seite, combo->currentText());
+    einst.daten["startseite"] = (startadresse.isEmpty() ? standard_text("startseite") : startadresse).toStdString();
     einst.daten["theme"] = combo_theme->currentText().toStdString();
 
     einst.speichern();

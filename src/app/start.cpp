@@ -5,6 +5,7 @@
 #include "app/chromium_flags.h"
 #include "app/dialoge.h"
 #include "app/einstellungen.h"
+#include "app/uebersetzung.h"
 #include "filter/regel.h"
 #include "window/browser.h"
 
@@ -27,6 +28,7 @@ int nebelkauz_starten(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nebelkauz"));
+    qt_deutsch_laden(&app);
     // Lets the desktop group the window with its launcher entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("de.nebelkauz.Nebelkauz"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/nk/de.nebelkauz.Nebelkauz.svg")));

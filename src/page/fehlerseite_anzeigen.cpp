@@ -4,13 +4,18 @@
 // which needs script and stays a blank sheet with JavaScript off.
 #include "page/fehlerseite.h"
 #include "page/seite.h"
+#include "page/skript.h"
 #include "window/browser.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 
 void Seite::_ladezustand(const QWebEngineLoadingInfo &info)
 {
+    // The engine's own error page for a failure reports as a load of its own.
+    if (info.isErrorPage())
+        return;
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         if (_fehlerseite_laedt)
@@ -20,7 +25,10 @@ void Seite::_ladezustand(const QWebEngineLoadingInfo &info)
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
     case QWebEngineLoadingInfo::LoadStoppedStatus:
-        _fehlerseite_laedt = false;
+        if (_fehlerseite_laedt) {
+            _fehlerseite_laedt = false;
+            return;
+        }
         if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
             _fehler.reset();
         return;
@@ -38,17 +46,39 @@ void Seite::_ladezustand(const QWebEngineLoadingInfo &info)
         return;
     }
     _fehler = Ladefehler{fehlerart_fuer(bereich, code), info.url(), code};
-
-    // Not from inside the engine's signal; and not at all if the user has
-    // started another load meanwhile.
+    // Not from inside the engine's signal.
     const quint64 nummer = _ladenummer;
-    QTimer::singleShot(0, this, [this, nummer] {
-        if (nummer != _ladenummer || !_fehler)
+    QTimer::singleShot(0, this, [this, nummer] { _fehlerseite_zeigen(nummer); });
+}
+
+// The engine has committed its error page under the failed address, as its own
+// history entry; its content needs script. Our page replaces that content from
+// the isolated world, which runs whatever the page's JavaScript setting: so
+// Back, Reload and the address bar behave as for any failed address. Should
+// that not work, the page is loaded on its own instead.
+void Seite::_fehlerseite_zeigen(quint64 nummer)
+{
+    if (nummer != _ladenummer || !_fehler)
+        return;
+    const QString html = fehlerseite_html(_fehler->art, _fehler->url, _fehler->code);
+    const QString skript = QStringLiteral(
+        "(function (h) {"
+        "  if (location.protocol !== 'chrome-error:') return false;"
+        "  var neu = new DOMParser().parseFromString(h, 'text/html').documentElement;"
+        "  var alt = document.documentElement;"
+        "  if (alt) document.replaceChild(document.importNode(neu, true), alt);"
+        "  else document.appendChild(document.importNode(neu, true));"
+        "  return true;"
+        "})(") + json_text(html) + QStringLiteral(")");
+    QPointer<Seite> selbst(this);
+    runJavaScript(skript, QWebEngineScript::ApplicationWorld, [selbst, nummer](const QVariant &eingesetzt) {
+        if (!selbst || nummer != selbst->_ladenummer || !selbst->_fehler || eingesetzt.toBool())
             return;
-        _fehlerseite_laedt = true;
+        selbst->_fehlerseite_laedt = true;
         // With the failed address as base: the address bar keeps showing what
-        // the user asked for, and "Erneut versuchen" is a same-page link.
-        setHtml(fehlerseite_html(_fehler->art, _fehler->url, _fehler->code), _fehler->url);
+        // the user asked for.
+        selbst->setHtml(fehlerseite_html(selbst->_fehler->art, selbst->_fehler->url, selbst->_fehler->code),
+                        selbst->_fehler->url);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "page/skript.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
+#include "window/hinweis.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -42,8 +43,10 @@ bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool ha
     if (hauptrahmen) {
         const QString schema = url.scheme();
         if (browser->einst.schalter("dateizugriff_sperren")
-            && (schema == QLatin1String("file") || schema == QLatin1String("ftp")))
+            && (schema == QLatin1String("file") || schema == QLatin1String("ftp"))) {
+            hinweis_zeigen(browser, Hinweis::DateiGesperrt, url.toDisplayString());
             return false;
+        }
 
         const QString host = url.host();
         if (browser->hauptseite_gesperrt(host)) {
@@ -113,8 +116,10 @@ void Seite::_kosmetik_nachziehen(const QUrl &url)
 
 bool Seite::_entscheide(const QString &host, const QString &name)
 {
-    if (browser->einst.schalter("berechtigungen_ablehnen"))
+    if (browser->einst.schalter("berechtigungen_ablehnen")) {
+        hinweis_zeigen(browser, Hinweis::BerechtigungAbgelehnt, name, host);
         return false;
+    }
     return dialoge::frage(browser, QStringLiteral("Berechtigung"),
                           QStringLiteral("„") + host + QStringLiteral("“ möchte Zugriff auf: ") + name
                               + QStringLiteral("\n\nErlauben?"));

@@ -77,6 +77,7 @@ protected:
 private:
     void _kosmetik_nachziehen(const QUrl &url);
     void _ladezustand(const QWebEngineLoadingInfo &info); // page/fehlerseite_anzeigen.cpp
+    void _fehlerseite_zeigen(quint64 nummer);
     void _https_merken(const QUrl &url);
 
     std::optional<QWebEngineScript> _sk_kosmetik;

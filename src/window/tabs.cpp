@@ -24,8 +24,10 @@ Ansicht *Browser::neuer_tab(const QString &adresse)
 
     connect(ansicht, &QWebEngineView::titleChanged, this, [this, ansicht](const QString &titel) {
         const int index = tabs ? tabs->indexOf(ansicht) : -1;
-        if (index >= 0)
+        if (index >= 0) {
             tabs->setTabText(index, tab_beschriftung(titel));
+            tabs->setTabToolTip(index, titel);
+        }
     });
     connect(ansicht, &QWebEngineView::urlChanged, this, [this, ansicht](const QUrl &url) { url_geaendert(url, ansicht); });
     connect(ansicht, &QWebEngineView::loadStarted, this, [this, ansicht] { laden_gestartet(ansicht); });
@@ -71,10 +73,19 @@ void Browser::anzeige_aktualisieren()
         return;
     const QUrl url = ansicht->url();
     const QString text = url.toString();
+    // A new tab waits with the cursor in the empty, selected address bar; the
+    // start page's address arriving keeps it selected, so typing replaces it.
+    const bool ausgewaehlt = adressleiste->hasFocus() && adressleiste->selectedText() == adressleiste->text();
     adressleiste->setText(text);
+    if (ausgewaehlt)
+        adressleiste->selectAll();
 
     const QString schema = url.scheme();
-    if (schema == QLatin1String("https")) {
+    if (ansicht->seite()->fehler()) {
+        // A failed HTTPS load has no encrypted connection to speak of.
+        schloss->setText(QStringLiteral("⚠ "));
+        schloss->setToolTip(QStringLiteral("Seite konnte nicht geladen werden"));
+    } else if (schema == QLatin1String("https")) {
         schloss->setText(QStringLiteral("🔒 "));
         schloss->setToolTip(QStringLiteral("Verschlüsselte Verbindung (HTTPS)"));
     } else if (schema == QLatin1String("http")) {

@@ -122,7 +122,8 @@ private slots:
 
         // Title: 25 code points, "&" shown literally.
         QVERIFY(testhelfer::warte_bis(
-            [this] { return b->tabs->tabText(0) == QStringLiteral("Tom && Jerry – ein Titel m"); }));
+            [this] { return b->tabs->tabText(0) == QStringLiteral("Tom && Jerry – ein Titel m…"); }));
+        QCOMPARE(b->tabs->tabToolTip(0), QStringLiteral("Tom & Jerry – ein Titel mit Überlänge"));
         QVERIFY(testhelfer::warte_bis([this] { return b->fortschritt->isHidden(); }));
         QCOMPARE(b->adressleiste->text(), QStringLiteral("https://start.test/"));
         QCOMPARE(b->schloss->text(), QStringLiteral("🔒 "));

@@ -11,6 +11,7 @@
 #include "engine_helfer.h"
 #include "features/bericht.h"
 #include "features/download_regeln.h"
+#include "features/sitzung_frage.h"
 #include "filter/interceptor.h"
 #include "testserver.h"
 #include "window/ansicht.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -672,6 +674,42 @@ private slots:
         b().einst.daten["startseite"] = START.toStdString();
         QCOMPARE(b().tabs->count(), 1);
         QVERIFY(b().aktuell()->url().isEmpty());
+    }
+
+    // The menu entry (and its shortcut, the same action) asks once, saying
+    // what goes; only Yes wipes.
+    void sitzung_loeschen_fragt_einmal()
+    {
+        antworten_zuruecksetzen();
+        QAction *eintrag = nullptr;
+        for (QAction *menue : b().menuBar()->actions())
+            if (menue->menu())
+                for (QAction *a : menue->menu()->actions())
+                    if (a->text() == QLatin1String("Sitzung löschen"))
+                        eintrag = a;
+        QVERIFY(eintrag);
+        b().neuer_tab();
+        const int vorher = b().tabs->count();
+        b().http_gefragt.insert(QStringLiteral("bleibt.test"));
+
+        _frage_antwort = false;
+        eintrag->trigger();
+        QCOMPARE(_fragen.size(), 1);
+        QCOMPARE(int(_fragen[0].art), int(dialoge::Art::Warnung));
+        QCOMPARE(_fragen[0].titel, QStringLiteral("Sitzung löschen"));
+        QCOMPARE(_fragen[0].text, sitzung_frage_text());
+        QVERIFY(_fragen[0].text.contains(QStringLiteral("Alle offenen Tabs werden geschlossen")));
+        QVERIFY(_fragen[0].text.contains(QStringLiteral("Cookies")));
+        QCOMPARE(b().tabs->count(), vorher);
+        QVERIFY(b().http_gefragt.contains(QStringLiteral("bleibt.test")));
+
+        _fragen.clear();
+        _frage_antwort = true;
+        eintrag->trigger();
+        QCOMPARE(_fragen.size(), 1);
+        QCOMPARE(b().tabs->count(), 1);
+        QVERIFY(b().http_gefragt.isEmpty());
+        antworten_zuruecksetzen();
     }
 
 private:

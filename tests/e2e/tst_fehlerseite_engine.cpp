@@ -204,4 +204,4 @@ int main(int argc, char **argv)
     return QTest::qExec(&t, argc, argv);
 }
 
-#include "tst_fehlerseite.moc"
+#include "tst_fehlerseite_engine.moc"
