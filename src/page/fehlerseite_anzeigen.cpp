@@ -13,8 +13,8 @@
 
 void Seite::_ladezustand(const QWebEngineLoadingInfo &info)
 {
-    // The engine's own error page for a failure reports as a load of its own.
-    if (info.isErrorPage())
+    // The engine's own error page for a failure may report as a load of its own.
+    if (info.isErrorPage() && info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
         return;
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
@@ -60,6 +60,8 @@ void Seite::_fehlerseite_zeigen(quint64 nummer)
 {
     if (nummer != _ladenummer || !_fehler)
         return;
+    // The connection symbol must not go on calling the failed load encrypted.
+    browser->anzeige_aktualisieren();
     const QString html = fehlerseite_html(_fehler->art, _fehler->url, _fehler->code);
     const QString skript = QStringLiteral(
         "(function (h) {"

@@ -118,10 +118,12 @@ private slots:
     {
         const QString adresse = QStringLiteral("weg") + NICHT_DA + QStringLiteral("/pfad?a=1");
         QVERIFY(fehlerseite_nach([&] { eingeben(adresse); }, QStringLiteral("Server nicht gefunden")));
-        const QString text = text_von(ansicht()->page(), false);
-        QVERIFY2(text.contains(QStringLiteral("Server nicht gefunden")), qPrintable(text));
+        // The document as the engine holds it (its text needs a layout, which
+        // a page that was never shown has not made).
+        const QString text = text_von(ansicht()->page(), true);
+        QVERIFY2(text.contains(QStringLiteral("<h1>Server nicht gefunden</h1>")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("https://weg.nichtda/pfad?a=1")));
-        QVERIFY(text.contains(QStringLiteral("Erneut versuchen")));
+        QVERIFY(text.contains(QStringLiteral(">Erneut versuchen</a>")));
         QCOMPARE(ansicht()->seite()->fehler()->art, Fehlerart::HostNichtGefunden);
         // The address bar keeps what was asked for; the symbol says it failed.
         QCOMPARE(b->adressleiste->text(), QStringLiteral("https://weg.nichtda/pfad?a=1"));
@@ -141,7 +143,7 @@ private slots:
         const QString adresse = QStringLiteral("https://127.0.0.1:%1/").arg(geschlossener_port());
         QVERIFY(fehlerseite_nach([&] { eingeben(adresse); }, QStringLiteral("Verbindung abgelehnt")));
         QCOMPARE(ansicht()->seite()->fehler()->art, Fehlerart::VerbindungAbgelehnt);
-        QVERIFY(text_von(ansicht()->page(), false).contains(adresse));
+        QVERIFY(text_von(ansicht()->page(), true).contains(adresse));
         QTest::qWait(700);
         QVERIFY(fragen.isEmpty());
     }
@@ -150,8 +152,9 @@ private slots:
     // https:// typed it only shows the error page.
     void tls_fehler_fragt_nur_ohne_schema()
     {
-        QVERIFY(fehlerseite_nach([&] { eingeben(QStringLiteral("tls.test/x")); },
-                                 QStringLiteral("Verschlüsselte Verbindung fehlgeschlagen")));
+        const bool da = fehlerseite_nach([&] { eingeben(QStringLiteral("tls.test/x")); },
+                                         QStringLiteral("Verschlüsselte Verbindung fehlgeschlagen"));
+        QVERIFY2(da, qPrintable(QString::number(ansicht()->seite()->fehler() ? ansicht()->seite()->fehler()->code : 0)));
         QVERIFY(warte_bis([&] { return !fragen.isEmpty(); }, 3000));
         QCOMPARE(fragen.size(), 1);
         QVERIFY(fragen.first().startsWith(QStringLiteral("„tls.test“")));

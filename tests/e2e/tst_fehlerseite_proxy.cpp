@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(a->seite()->fehler()->art, Fehlerart::ProxyNichtErreichbar);
         QString text;
         bool da = false;
-        a->page()->toPlainText([&](const QString &t) {
+        a->page()->toHtml([&](const QString &t) {
             text = t;
             da = true;
         });

@@ -380,10 +380,14 @@ struct TestServer::Innen
                 // Like a server that speaks no TLS on this port: the client's
                 // handshake gets plain HTTP back (a TLS protocol error), then
                 // the connection closes.
+                // After the tunnel's answer has been read on its own.
                 ende = true;
-                sock->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                 sock->flush();
-                QTimer::singleShot(200, this, [this] { schliessen(); });
+                QTimer::singleShot(150, this, [this] {
+                    sock->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    sock->flush();
+                    QTimer::singleShot(200, this, [this] { schliessen(); });
+                });
                 return;
             }
             tunnel = true;
