@@ -685,7 +685,7 @@ private slots:
         for (QAction *menue : b().menuBar()->actions())
             if (menue->menu())
                 for (QAction *a : menue->menu()->actions())
-                    if (a->text() == QLatin1String("Sitzung löschen"))
+                    if (a->text() == QStringLiteral("Sitzung löschen"))
                         eintrag = a;
         QVERIFY(eintrag);
         b().neuer_tab();
