@@ -6,6 +6,8 @@
 #include "app/dialoge.h"
 #include "app/schalter.h"
 #include "filter/listen.h"
+#include "filter/listen_lader.h"
+#include "filter/listen_meldungen.h"
 #include "window/startseite.h"
 #include "window/browser.h"
 #include "window/navigation.h"
@@ -170,7 +172,12 @@ void EinstellungenDialog::_ordner_oeffnen()
     const QString ordner = BLOCK_ORDNER();
     if (!QDir().mkpath(ordner))
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ordner));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ordner)))
+        // No file manager to start: at least say where the lists belong.
+        dialoge::info(this, QStringLiteral("Ordner für eigene Listen"),
+                      QStringLiteral("Es ließ sich kein Dateimanager starten. Eigene Listen (*.txt) gehören in "
+                                     "diesen Ordner:\n\n")
+                          + ordner);
 }
 
 void EinstellungenDialog::_neu_laden()
@@ -201,6 +208,10 @@ void EinstellungenDialog::_herunterladen()
     _listen_uebernehmen();
     browser->listen_herunterladen(auswahl);
     lbl_liste->setText(QStringLiteral("Download läuft im Hintergrund … Ergebnis erscheint gleich."));
+    // The line ends with the result, while the dialog is still open.
+    if (browser->lader)
+        connect(browser->lader, &ListenLader::fertig, lbl_liste,
+                [this](const QString &ergebnis) { lbl_liste->setText(listen_status_text(ergebnis)); });
 }
 
 void EinstellungenDialog::_speichern()

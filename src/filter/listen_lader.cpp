@@ -3,6 +3,7 @@
 #include "filter/listen_lader.h"
 
 #include "filter/listen.h"
+#include "filter/listen_meldungen.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -123,15 +124,16 @@ Abruf abrufen(QNetworkAccessManager &nam, const QString &adresse, const ListenLa
         ergebnis.fehler = QStringLiteral("Zeitüberschreitung: keine Antwort innerhalb von ") + zeit_text(opt.zeitlimit_ms);
         return ergebnis;
     }
+    const QVariant status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int code = status.isValid() ? status.toInt() : 0;
     if (!gekappt) {
         lesen(); // whatever arrived together with the end
         if (antwort->error() != QNetworkReply::NoError) {
-            ergebnis.fehler = antwort->errorString();
+            // In German, not in Qt's English words.
+            ergebnis.fehler = netzfehler_text(antwort->error(), code);
             return ergebnis;
         }
     }
-    const QVariant status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int code = status.isValid() ? status.toInt() : 0;
     if (code < 200 || code > 299) {
         ergebnis.fehler = code ? QStringLiteral("HTTP-Status ") + QString::number(code)
                                : QStringLiteral("Keine HTTP-Antwort");

@@ -22,6 +22,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QKeySequence>
+#include <QTabWidget>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -139,7 +141,7 @@ private slots:
 
         dialoge::Testantworten antworten;
         antworten.info = [this](dialoge::Art, const QString &titel, const QString &text) {
-            if (titel == QLatin1String("Filterlisten"))
+            if (titel == QLatin1String("Filterlisten") || titel == QStringLiteral("Ordner für eigene Listen"))
                 infos.append({titel, text});
         };
         dialoge::testantworten_setzen(antworten);
@@ -468,12 +470,11 @@ private slots:
             << "gemischt"
             << "✗ EasyList (Werbung): Antwort ist keine Liste\n✓ URLhaus (Schadsoftware-Domains)"
                "\n\nListen werden jetzt eingelesen.";
+        // Nothing saved: nothing new to read in, so no such promise.
         QTest::newRow("alle scheitern") << "gescheitert"
-                                        << "✗ EasyList (Werbung): Antwort ist keine Liste"
-                                           "\n\nListen werden jetzt eingelesen.";
+                                        << "✗ EasyList (Werbung): Antwort ist keine Liste";
         QTest::newRow("Ordner ist eine Datei") << "ordner"
-                                               << "Ordner nicht beschreibbar: Not a directory"
-                                                  "\n\nListen werden jetzt eingelesen.";
+                                               << "Ordner nicht beschreibbar: Not a directory";
     }
     void herunterladen()
     {
@@ -508,6 +509,12 @@ private slots:
 
         QVERIFY(testhelfer::warte_bis([&] { return !infos.isEmpty(); }, 30000));
         QCOMPARE(infos, (QList<QPair<QString, QString>>{{"Filterlisten", text}}));
+        // The dialog's status line ends with the result.
+        const QString status = fall == "gemischt"      ? QStringLiteral("Download beendet: 1 von 2 Listen geladen.")
+                               : fall == "gescheitert" ? QStringLiteral("Download beendet: 0 von 1 Liste geladen.")
+                                                       : QStringLiteral("Download fehlgeschlagen: Ordner nicht "
+                                                                        "beschreibbar: Not a directory");
+        QCOMPARE(d->lbl_liste->text(), status);
         QVERIFY(neu_geladen(host));
         if (fall == "gescheitert")
             QVERIFY(lies(liste_pfad("easylist")).contains(host.toUtf8()));
@@ -577,6 +584,36 @@ private slots:
         }
         QVERIFY(d->isVisible());
         QCOMPARE(d->result(), 0);
+    }
+
+    // No file manager can be started (the offscreen platform opens nothing):
+    // a box names the folder instead.
+    void ordner_ohne_dateimanager()
+    {
+        infos.clear();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        auto d = dialog();
+        knopf(d.get(), "Ordner für eigene Listen öffnen")->click();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "oeffnen");
+        QCOMPARE(infos.size(), 1);
+        QCOMPARE(infos[0].first, QStringLiteral("Ordner für eigene Listen"));
+        QVERIFY(infos[0].second.endsWith(QStringLiteral(":\n\n") + BLOCK_ORDNER()));
+        QVERIFY(QFileInfo(BLOCK_ORDNER()).isDir());
+        QVERIFY(d->isVisible());
+        infos.clear();
+    }
+
+    // "EasyList & Co." keeps its ampersand on screen; the tabs scroll when
+    // they do not fit.
+    void beschriftungen_mit_und_zeichen()
+    {
+        auto d = dialog();
+        QCheckBox *box = d->checks.at(QStringLiteral("filterlisten_nutzen"));
+        QVERIFY(box->text().contains(QStringLiteral("(EasyList && Co.)")));
+        QCOMPARE(box->shortcut(), QKeySequence()); // no mnemonic made of it
+        auto *reiter = d->findChild<QTabWidget *>();
+        QVERIFY(reiter && reiter->usesScrollButtons());
+        d->reject();
     }
 
     // Through the main window: modal, built anew from the current settings.

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#pragma once
+
+#include <QString>
+
+// A list download's failure in German. `fehler`: the QNetworkReply error
+// number; `http_status`: the response's status, 0 without one. An HTTP status
+// outside 200..299 wins, since it says most.
+QString netzfehler_text(int fehler, int http_status);
+
+// The text of the result box: the loader's lines, and the note that the lists
+// are being read in only when at least one list was saved.
+QString listen_ergebnis_text(const QString &ergebnis);
+
+// The settings dialog's status line once a download has ended.
+QString listen_status_text(const QString &ergebnis);
