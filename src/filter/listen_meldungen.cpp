@@ -44,7 +44,7 @@ int zaehle(const QString &ergebnis, const QString &marke)
 
 QString netzfehler_text(int fehler, int http_status)
 {
-    if (http_status != 0 && (http_status < 200 || http_status > 299))
+    if (http_status >= 400)
         return QStringLiteral("HTTP-Status ") + QString::number(http_status);
     for (const auto &m : MELDUNGEN)
         if (m.fehler == fehler)

@@ -5,8 +5,8 @@
 #include <QString>
 
 // A list download's failure in German. `fehler`: the QNetworkReply error
-// number; `http_status`: the response's status, 0 without one. An HTTP status
-// outside 200..299 wins, since it says most.
+// number; `http_status`: the last response's status, 0 without one. An error
+// status (400 and up) wins, since it says most; a redirect's 3xx does not.
 QString netzfehler_text(int fehler, int http_status);
 
 // The text of the result box: the loader's lines, and the note that the lists

@@ -10,6 +10,7 @@
 #include "engine_helfer.h"
 #include "testserver.h"
 
+#include "app/beschriftung.h"
 #include "app/dialoge.h"
 #include "app/einstellungen_dialog.h"
 #include "app/schalter.h"
@@ -182,12 +183,13 @@ private slots:
         auto *reiter = d->findChild<QTabWidget *>();
         QCOMPARE(reiter->count(), int(TAB_TITEL.size()));
         for (int i = 0; i < reiter->count(); ++i)
-            QCOMPARE(reiter->tabText(i), QString::fromUtf8(TAB_TITEL[i].titel));
+            QCOMPARE(reiter->tabText(i), als_beschriftung(QString::fromUtf8(TAB_TITEL[i].titel)));
         QCOMPARE(d->checks.size(), SCHALTER.size());
         std::size_t i = 0;
         for (const auto &[key, box] : d->checks) {
             QCOMPARE(key, QString::fromUtf8(SCHALTER[i].key));
-            QCOMPARE(box->text(), QString::fromUtf8(SCHALTER[i].label));
+            // Shown as written: an "&" is doubled so that Qt does not eat it.
+            QCOMPARE(box->text(), als_beschriftung(QString::fromUtf8(SCHALTER[i].label)));
             const int tab = int(std::find_if(TAB_TITEL.begin(), TAB_TITEL.end(),
                                              [&](const TabTitel &t) { return qstrcmp(t.key, SCHALTER[i].tab) == 0; })
                                 - TAB_TITEL.begin());
@@ -197,7 +199,7 @@ private slots:
         i = 0;
         for (const auto &[key, box] : d->listen_checks) {
             QCOMPARE(key, QString::fromUtf8(LISTEN[i].key));
-            QCOMPARE(box->text(), QString::fromUtf8(LISTEN[i].name));
+            QCOMPARE(box->text(), als_beschriftung(QString::fromUtf8(LISTEN[i].name)));
             ++i;
         }
         QCOMPARE(i, LISTEN.size());

@@ -25,6 +25,8 @@ private slots:
         QTest::newRow("503") << int(QNetworkReply::ServiceUnavailableError) << 503 << "HTTP-Status 503";
         QTest::newRow("2xx zählt nicht") << int(QNetworkReply::RemoteHostClosedError) << 200
                                          << "Verbindung vom Server beendet";
+        QTest::newRow("Umleitung im Kreis, 302") << int(QNetworkReply::TooManyRedirectsError) << 302
+                                                 << "Zu viele Umleitungen";
         QTest::newRow("unbekannt") << 4711 << 0 << "Netzwerkfehler (Nr. 4711)";
     }
 
