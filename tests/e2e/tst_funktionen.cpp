@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -360,6 +361,9 @@ private slots:
         _speichern_unter = pfad;
         download_starten(QStringLiteral("https://dl.test/setup2"));
         QCOMPARE(_fragen.size(), 1);
+        // The user's download folder (XDG; without a user-dirs file ~/Downloads).
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+                 QDir::homePath() + QStringLiteral("/Downloads"));
         QCOMPARE(_startpfade, QStringList{QDir::homePath() + QStringLiteral("/Downloads/setup.EXE")});
         QCOMPARE(b().download_liste->count(), 1);
         QListWidgetItem *e = b().download_liste->item(0);
@@ -412,7 +416,8 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         b().einst.daten["download_warnung"] = true;
         QCOMPARE(_fragen.size(), gewarnt ? 1 : 0);
-        QCOMPARE(_startpfade, QStringList{QDir::homePath() + QStringLiteral("/Downloads/") + angeboten});
+        // The save dialog starts in the folder chosen for the first download.
+        QCOMPARE(_startpfade, QStringList{_ziel.path() + QLatin1Char('/') + angeboten});
         QCOMPARE(b().download_liste->count(), eintraege);
         QVERIFY(b().download_dock->isHidden());
     }
