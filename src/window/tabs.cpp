@@ -5,6 +5,7 @@
 #include "window/ansicht.h"
 #include "window/browser.h"
 #include "window/navigation.h"
+#include "window/verbindungssymbol.h"
 
 #include <QAction>
 #include <QLabel>
@@ -80,21 +81,8 @@ void Browser::anzeige_aktualisieren()
     if (ausgewaehlt)
         adressleiste->selectAll();
 
-    const QString schema = url.scheme();
-    if (ansicht->seite()->fehler()) {
-        // A failed HTTPS load has no encrypted connection to speak of.
-        schloss->setText(QStringLiteral("⚠ "));
-        schloss->setToolTip(QStringLiteral("Seite konnte nicht geladen werden"));
-    } else if (schema == QLatin1String("https")) {
-        schloss->setText(QStringLiteral("🔒 "));
-        schloss->setToolTip(QStringLiteral("Verschlüsselte Verbindung (HTTPS)"));
-    } else if (schema == QLatin1String("http")) {
-        schloss->setText(QStringLiteral("⚠ "));
-        schloss->setToolTip(QStringLiteral("Unverschlüsselte Verbindung (HTTP)"));
-    } else {
-        schloss->setText(QStringLiteral("  "));
-        schloss->setToolTip(QString());
-    }
+    // A failed HTTPS load has no encrypted connection to speak of.
+    verbindung_zeigen(schloss, verbindung_fuer(url, ansicht->seite()->fehler().has_value()));
 
     const auto liste = einst.daten.find("lesezeichen");
     const bool gemerkt = liste != einst.daten.end() && ist_lesezeichen(*liste, text);

@@ -126,7 +126,9 @@ private slots:
         QCOMPARE(b->tabs->tabToolTip(0), QStringLiteral("Tom & Jerry – ein Titel mit Überlänge"));
         QVERIFY(testhelfer::warte_bis([this] { return b->fortschritt->isHidden(); }));
         QCOMPARE(b->adressleiste->text(), QStringLiteral("https://start.test/"));
-        QCOMPARE(b->schloss->text(), QStringLiteral("🔒 "));
+        // Drawn as a compiled-in icon: no emoji font needed.
+        QCOMPARE(b->schloss->property("symbol").toString(), QStringLiteral("schloss"));
+        QVERIFY(!b->schloss->pixmap().isNull());
         QCOMPARE(b->schloss->toolTip(), QStringLiteral("Verschlüsselte Verbindung (HTTPS)"));
         QCOMPARE(b->stern->text(), QStringLiteral("☆"));
         QCOMPARE(b->js_knopf->text(), QStringLiteral("JS ✓"));
@@ -151,6 +153,14 @@ private slots:
         QCOMPARE(eintraege[5], b->js_knopf);
         QCOMPARE(eintraege[6], b->stern);
         QCOMPARE(b->js_knopf->toolTip(), QStringLiteral("JavaScript für diese Seite erlauben/sperren"));
+        // Every button says what it does.
+        const QStringList tipps{"Zurück", "Vorwärts", "Neu laden", "", "", "JavaScript für diese Seite erlauben/sperren",
+                                "Lesezeichen", "Downloads", "Einstellungen", "Neuer Tab"};
+        for (int i = 0; i < 10; ++i)
+            if (!tipps[i].isEmpty())
+                QCOMPARE(eintraege[i]->toolTip(), tipps[i]);
+        QCOMPARE(eintraege[2]->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}));
 
         QStringList fensterweit;
         for (QAction *a : b->actions())
@@ -350,7 +360,8 @@ private slots:
         QCOMPARE(b->tabs->count(), 2);
         QCOMPARE(b->aktuell(), zweite);
         QCOMPARE(b->adressleiste->text(), QString());
-        QCOMPARE(b->schloss->text(), QStringLiteral("  "));
+        QCOMPARE(b->schloss->property("symbol").toString(), QString());
+        QVERIFY(b->schloss->pixmap().isNull());
         QCOMPARE(b->schloss->toolTip(), QString());
 
         // Progress of a background tab is not shown; switching hides the bar.
@@ -399,6 +410,27 @@ private slots:
         b->neuer_tab();
         QTest::keyClick(b, Qt::Key_W, Qt::ControlModifier);
         QCOMPARE(b->tabs->count(), 1);
+
+        // Ctrl+T: the cursor waits in the address bar, its text selected, also
+        // once the start page's address has arrived.
+        b->aktuell()->setFocus();
+        QTest::keyClick(b, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(b->tabs->count(), 2);
+        QVERIFY(b->adressleiste->hasFocus());
+        QVERIFY(testhelfer::warte_bis([this] { return b->adressleiste->text() == QLatin1String("https://start.test/"); }));
+        QCOMPARE(b->adressleiste->selectedText(), QStringLiteral("https://start.test/"));
+        // Typing replaces it.
+        QTest::keyClicks(b->adressleiste, QStringLiteral("neu"));
+        QCOMPARE(b->adressleiste->text(), QStringLiteral("neu"));
+        QTest::keyClick(b, Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(b->tabs->count(), 1);
+
+        // Ctrl+R reloads like F5.
+        const int vorher = server().anfragen_an(QStringLiteral("https://start.test/")).size();
+        b->aktuell()->setFocus();
+        QTest::keyClick(b, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(testhelfer::warte_bis(
+            [&] { return server().anfragen_an(QStringLiteral("https://start.test/")).size() > vorher; }));
 
         if (!qEnvironmentVariableIsEmpty("NK_BILDSCHIRMFOTO")) {
             b->tabs->setTabText(0, QStringLiteral("Nebelkauz – Start"));
