@@ -426,6 +426,7 @@ private slots:
         QCOMPARE(b->tabs->count(), 1);
 
         // Ctrl+R reloads like F5.
+        QVERIFY(testhelfer::laden(b->aktuell()->page(), QUrl(QStringLiteral("https://start.test/"))));
         const int vorher = server().anfragen_an(QStringLiteral("https://start.test/")).size();
         b->aktuell()->setFocus();
         QTest::keyClick(b, Qt::Key_R, Qt::ControlModifier);

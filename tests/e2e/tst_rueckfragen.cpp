@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -182,6 +183,9 @@ private slots:
                                                            QWebEnginePage::Feature(merkmal));
         if (ablehnen) {
             QVERIFY(_fragen.isEmpty());
+            // Not silent: a note in the status bar, in German.
+            QCOMPARE(_browser->statusBar()->currentMessage(),
+                     QStringLiteral("„ort.test“ wollte Zugriff auf Standort – automatisch abgelehnt."));
         } else {
             QCOMPARE(_fragen.size(), 1);
             QCOMPARE(_fragen[0].titel, QStringLiteral("Berechtigung"));
@@ -194,6 +198,34 @@ private slots:
         QSKIP("the newer permission API is not raised by hand");
 #endif
         _einst->daten["berechtigungen_ablehnen"] = true;
+    }
+
+    // A refused file:// or ftp:// navigation leaves the page where it was and
+    // says so in the status bar, without a box.
+    void datei_gesperrt_mit_hinweis_data()
+    {
+        QTest::addColumn<QString>("url");
+        // (This engine no longer loads ftp:// at all, so no ftp address ever
+        // reaches the gate to be refused there.)
+        QTest::newRow("file") << "file:///etc/hostname";
+        QTest::newRow("file, Ordner") << "file:///tmp/";
+    }
+    void datei_gesperrt_mit_hinweis()
+    {
+        QFETCH(QString, url);
+        _einst->daten["dateizugriff_sperren"] = true;
+        server().setze(QStringLiteral("https://bleibt.test/"), html("<title>bleibt</title>", "<p>x</p>"));
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://bleibt.test/"))));
+        _browser->statusBar()->clearMessage();
+        ansicht()->setUrl(QUrl(url));
+        QVERIFY(warte_bis([this] { return !_browser->statusBar()->currentMessage().isEmpty(); }, 5000));
+        QCOMPARE(_browser->statusBar()->currentMessage(),
+                 QStringLiteral("Gesperrt: ") + url
+                     + QStringLiteral(" – lokale Dateien und FTP sind abgeschaltet (Einstellungen, „Navigation zu "
+                                      "file:// und ftp:// sperren“)."));
+        QVERIFY(_fragen.isEmpty());
+        QTest::qWait(300);
+        QCOMPARE(ansicht()->title(), QStringLiteral("bleibt"));
     }
 
     // A failed HTTPS load of an upgraded address offers plain HTTP once; Yes
