@@ -615,6 +615,13 @@ private slots:
         QCOMPARE(box->shortcut(), QKeySequence()); // no mnemonic made of it
         auto *reiter = d->findChild<QTabWidget *>();
         QVERIFY(reiter && reiter->usesScrollButtons());
+        // For a look at the design (tools, not the test run).
+        if (!qEnvironmentVariableIsEmpty("NK_BILDSCHIRMFOTO_DIALOG")) {
+            reiter->setCurrentIndex(1); // Filter: "EasyList && Co." and the list boxes
+            d->show();
+            QTest::qWait(300);
+            d->grab().save(qEnvironmentVariable("NK_BILDSCHIRMFOTO_DIALOG"));
+        }
         d->reject();
     }
 
