@@ -66,6 +66,8 @@ constexpr Texte TEXTE[] = {
     {Fehlerart::ProxyNichtErreichbar, "Proxy nicht erreichbar",
      "Der eingestellte SOCKS5-Proxy antwortet nicht. Läuft der Proxy- oder Tor-Dienst? Die Adresse steht in den "
      "Einstellungen unter „Erweitert“. Ohne Proxy wird nichts geladen, damit deine Adresse verborgen bleibt."},
+    {Fehlerart::HttpFehler, "Der Server meldet einen Fehler",
+     "Der Server hat die Seite nicht geliefert. Der Fehlercode unten ist der HTTP-Status seiner Antwort."},
     {Fehlerart::Sonstiges, "Seite konnte nicht geladen werden", "Beim Laden der Seite ist ein Fehler aufgetreten."},
 };
 
@@ -79,13 +81,17 @@ const Texte &texte(Fehlerart art)
 
 } // namespace
 
-bool fehlerseite_noetig(Fehlerbereich bereich, int code)
+bool fehlerseite_noetig(Fehlerbereich bereich, int code, bool engine_fehlerseite)
 {
-    return bereich != Fehlerbereich::HttpStatus && bereich != Fehlerbereich::Keiner && code != ERR_ABORTED;
+    if (bereich == Fehlerbereich::HttpStatus)
+        return engine_fehlerseite;
+    return bereich != Fehlerbereich::Keiner && code != ERR_ABORTED;
 }
 
 Fehlerart fehlerart_fuer(Fehlerbereich bereich, int code)
 {
+    if (bereich == Fehlerbereich::HttpStatus)
+        return Fehlerart::HttpFehler;
     for (const auto &z : ZUORDNUNG)
         if (z.code == code)
             return z.art;

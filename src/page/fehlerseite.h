@@ -14,6 +14,7 @@ enum class Fehlerart {
     Zertifikat,  // the server's certificate was not accepted
     Offline,
     ProxyNichtErreichbar,
+    HttpFehler,  // an error status without a page of the site's own
     Sonstiges,
 };
 
@@ -21,10 +22,11 @@ enum class Fehlerart {
 // Kept as plain numbers so the classification stays free of the engine.
 enum class Fehlerbereich { Keiner = 0, Intern, Verbindung, Zertifikat, Http, Ftp, Dns, HttpStatus };
 
-// Whether a failed load gets our own error page. An HTTP error status comes with
-// the site's own page, and an aborted load (a download, a refused navigation,
-// Escape) is no failure the user needs explained.
-bool fehlerseite_noetig(Fehlerbereich bereich, int code);
+// Whether a failed load gets our own error page. An HTTP error status gets it
+// only when the engine would show its own page (`engine_fehlerseite`: the site
+// sent none); the site's own error page stays. An aborted load (a download, a
+// refused navigation, Escape) is no failure the user needs explained.
+bool fehlerseite_noetig(Fehlerbereich bereich, int code, bool engine_fehlerseite);
 
 // The kind of a failure from the engine's domain and (negative) network error code.
 Fehlerart fehlerart_fuer(Fehlerbereich bereich, int code);

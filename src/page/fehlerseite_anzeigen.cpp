@@ -41,7 +41,7 @@ void Seite::_ladezustand(const QWebEngineLoadingInfo &info)
     }
     const auto bereich = static_cast<Fehlerbereich>(info.errorDomain());
     const int code = info.errorCode();
-    if (!fehlerseite_noetig(bereich, code)) {
+    if (!fehlerseite_noetig(bereich, code, info.isErrorPage())) {
         _fehler.reset();
         return;
     }

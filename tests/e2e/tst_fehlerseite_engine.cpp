@@ -177,6 +177,30 @@ private slots:
         QVERIFY2(!html.contains(QStringLiteral("<b>")) && !html.contains(QStringLiteral("<i>")), qPrintable(html));
     }
 
+    // An error status: the site's own error page stays; without one, ours
+    // (the engine's own would need script).
+    void http_status()
+    {
+        Antwort mit;
+        mit.status = 404;
+        mit.body = "<!doctype html><title>Eigene 404</title><p>Gibt es nicht.</p>";
+        server().setze(QStringLiteral("https://status.test/mit"), mit);
+        Antwort ohne;
+        ohne.status = 500;
+        server().setze(QStringLiteral("https://status.test/ohne"), ohne);
+
+        QVERIFY(!testhelfer::laden(ansicht()->page(), QUrl(QStringLiteral("https://status.test/mit"))));
+        QTest::qWait(300);
+        QCOMPARE(ansicht()->title(), QStringLiteral("Eigene 404"));
+        QVERIFY(!ansicht()->seite()->fehler());
+
+        QVERIFY(fehlerseite_nach([&] { ansicht()->setUrl(QUrl(QStringLiteral("https://status.test/ohne"))); },
+                                 QStringLiteral("Der Server meldet einen Fehler")));
+        QCOMPARE(ansicht()->seite()->fehler()->code, 500);
+        QTest::qWait(700);
+        QVERIFY(fragen.isEmpty());
+    }
+
     // A good page after an error page is shown as usual, and Back returns
     // from the error page to the page before it.
     void danach_wieder_normal()

@@ -39,6 +39,7 @@ private slots:
         QTest::newRow("SOCKS") << Fehlerbereich::Verbindung << -120 << Fehlerart::ProxyNichtErreichbar;
         QTest::newRow("Zurückgesetzt") << Fehlerbereich::Verbindung << -101 << Fehlerart::Sonstiges;
         QTest::newRow("unbekannt") << Fehlerbereich::Intern << -999 << Fehlerart::Sonstiges;
+        QTest::newRow("HTTP 500") << Fehlerbereich::HttpStatus << 500 << Fehlerart::HttpFehler;
     }
 
     void art()
@@ -52,11 +53,12 @@ private slots:
     // An HTTP status brings the site's own page, an aborted load is none.
     void nur_echte_fehler()
     {
-        QVERIFY(fehlerseite_noetig(Fehlerbereich::Verbindung, -105));
-        QVERIFY(fehlerseite_noetig(Fehlerbereich::Zertifikat, -202));
-        QVERIFY(!fehlerseite_noetig(Fehlerbereich::HttpStatus, 404));
-        QVERIFY(!fehlerseite_noetig(Fehlerbereich::Intern, -3));
-        QVERIFY(!fehlerseite_noetig(Fehlerbereich::Keiner, 0));
+        QVERIFY(fehlerseite_noetig(Fehlerbereich::Verbindung, -105, true));
+        QVERIFY(fehlerseite_noetig(Fehlerbereich::Zertifikat, -202, true));
+        QVERIFY(!fehlerseite_noetig(Fehlerbereich::HttpStatus, 404, false)); // the site's own page
+        QVERIFY(fehlerseite_noetig(Fehlerbereich::HttpStatus, 500, true));   // no page of its own
+        QVERIFY(!fehlerseite_noetig(Fehlerbereich::Intern, -3, true));
+        QVERIFY(!fehlerseite_noetig(Fehlerbereich::Keiner, 0, false));
     }
 
     void seite_je_art_data()
@@ -70,6 +72,7 @@ private slots:
         QTest::newRow("Zertifikat") << Fehlerart::Zertifikat << "Zertifikat nicht vertrauenswürdig";
         QTest::newRow("offline") << Fehlerart::Offline << "Keine Netzwerkverbindung";
         QTest::newRow("Proxy") << Fehlerart::ProxyNichtErreichbar << "Proxy nicht erreichbar";
+        QTest::newRow("HTTP") << Fehlerart::HttpFehler << "Der Server meldet einen Fehler";
         QTest::newRow("sonst") << Fehlerart::Sonstiges << "Seite konnte nicht geladen werden";
     }
 
@@ -142,6 +145,7 @@ private slots:
         QTest::newRow("Zeit") << Fehlerart::Zeitueberschreitung << s << true << false;
         QTest::newRow("Proxy") << Fehlerart::ProxyNichtErreichbar << s << true << false;
         QTest::newRow("sonst") << Fehlerart::Sonstiges << s << true << false;
+        QTest::newRow("HTTP-Status") << Fehlerart::HttpFehler << s << true << false;
         QTest::newRow("schon http") << Fehlerart::Tls << "http://a.test/" << true << false;
     }
 
