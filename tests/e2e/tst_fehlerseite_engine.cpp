@@ -19,6 +19,8 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QWebEngineHistory>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
 
 using testhelfer::server;
 using testhelfer::warte_bis;
@@ -135,6 +137,31 @@ private slots:
         const QString html = text_von(ansicht()->page(), true);
         QVERIFY(html.contains(QStringLiteral("href=\"https://weg.nichtda/pfad?a=1\"")));
         QVERIFY(!html.contains(QStringLiteral("<script"), Qt::CaseInsensitive));
+    }
+
+    // "Erneut versuchen" is a plain link that works with JavaScript off: a
+    // click (as a user would, here from the isolated world) loads the address
+    // again.
+    void erneut_versuchen()
+    {
+        const QString adresse = QStringLiteral("https://nochmal") + NICHT_DA + QStringLiteral("/x");
+        QVERIFY(fehlerseite_nach([&] { ansicht()->setUrl(QUrl(adresse)); }, QStringLiteral("Server nicht gefunden")));
+        QVERIFY(!ansicht()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+        QSignalSpy neu(ansicht(), &QWebEngineView::loadStarted);
+        QVariant geklickt;
+        bool fertig = false;
+        ansicht()->page()->runJavaScript(
+            QStringLiteral("(function () { var a = document.querySelector('a'); if (!a) return ''; a.click(); "
+                           "return a.href; })()"),
+            QWebEngineScript::ApplicationWorld, [&](const QVariant &v) {
+                geklickt = v;
+                fertig = true;
+            });
+        QVERIFY(warte_bis([&] { return fertig; }, 5000));
+        QCOMPARE(geklickt.toString(), adresse);
+        QVERIFY(warte_bis([&] { return !neu.isEmpty(); }, 5000));
+        QVERIFY(fehlerseite_nach([] {}, QStringLiteral("Server nicht gefunden")));
+        QCOMPARE(ansicht()->url(), QUrl(adresse));
     }
 
     // Refused connection on a port of its own: our page, no question.
