@@ -18,7 +18,6 @@
 #include <QUrl>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -42,7 +41,7 @@ std::optional<ListenLader::Optionen> &testvorgabe()
     return vorgabe;
 }
 
-QString fehlertext(int fehler) { return QString::fromLocal8Bit(std::strerror(fehler)); }
+QString fehlertext(int fehler) { return systemfehler_text(fehler); }
 
 struct Abruf
 {
@@ -216,7 +215,10 @@ void ListenLader::run()
     if (!ec && !std::filesystem::is_directory(pfad, ec) && !ec)
         ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) {
-        emit fertig(QStringLiteral("Ordner nicht beschreibbar: ") + QString::fromLocal8Bit(ec.message()));
+        emit fertig(QStringLiteral("Ordner nicht beschreibbar: ")
+                    + (ec.category() == std::generic_category() || ec.category() == std::system_category()
+                           ? systemfehler_text(ec.value())
+                           : QString::fromLocal8Bit(ec.message())));
         return;
     }
 

@@ -5,6 +5,9 @@
 #include <QNetworkReply>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 struct Meldung
@@ -31,6 +34,25 @@ constexpr Meldung MELDUNGEN[] = {
     {QNetworkReply::ProtocolFailure, "Fehlerhafte Antwort des Servers"},
 };
 
+struct Systemfehler
+{
+    int fehler;
+    const char *text;
+};
+
+constexpr Systemfehler SYSTEMFEHLER[] = {
+    {ENOTDIR, "kein Ordner (dort steht eine Datei)"},
+    {EISDIR, "dort steht ein Ordner"},
+    {EACCES, "keine Berechtigung"},
+    {EPERM, "keine Berechtigung"},
+    {ENOSPC, "kein Speicherplatz mehr"},
+    {EDQUOT, "Speicherkontingent erschöpft"},
+    {EROFS, "Dateisystem ist schreibgeschützt"},
+    {ENOENT, "nicht vorhanden"},
+    {EIO, "Ein-/Ausgabefehler"},
+    {ENAMETOOLONG, "Name zu lang"},
+};
+
 int zaehle(const QString &ergebnis, const QString &marke)
 {
     int n = 0;
@@ -50,6 +72,14 @@ QString netzfehler_text(int fehler, int http_status)
         if (m.fehler == fehler)
             return QString::fromUtf8(m.text);
     return QStringLiteral("Netzwerkfehler (Nr. ") + QString::number(fehler) + QStringLiteral(")");
+}
+
+QString systemfehler_text(int fehler)
+{
+    for (const auto &f : SYSTEMFEHLER)
+        if (f.fehler == fehler)
+            return QString::fromUtf8(f.text);
+    return QString::fromLocal8Bit(std::strerror(fehler));
 }
 
 QString listen_ergebnis_text(const QString &ergebnis)

@@ -476,7 +476,7 @@ private slots:
         QTest::newRow("alle scheitern") << "gescheitert"
                                         << "✗ EasyList (Werbung): Antwort ist keine Liste";
         QTest::newRow("Ordner ist eine Datei") << "ordner"
-                                               << "Ordner nicht beschreibbar: Not a directory";
+                                               << "Ordner nicht beschreibbar: kein Ordner (dort steht eine Datei)";
     }
     void herunterladen()
     {
@@ -515,7 +515,8 @@ private slots:
         const QString status = fall == "gemischt"      ? QStringLiteral("Download beendet: 1 von 2 Listen geladen.")
                                : fall == "gescheitert" ? QStringLiteral("Download beendet: 0 von 1 Liste geladen.")
                                                        : QStringLiteral("Download fehlgeschlagen: Ordner nicht "
-                                                                        "beschreibbar: Not a directory");
+                                                                        "beschreibbar: kein Ordner (dort steht eine "
+                                                                        "Datei)");
         QCOMPARE(d->lbl_liste->text(), status);
         QVERIFY(neu_geladen(host));
         if (fall == "gescheitert")

@@ -5,6 +5,8 @@
 #include <QNetworkReply>
 #include <QTest>
 
+#include <cerrno>
+
 class TestListenMeldungen : public QObject
 {
     Q_OBJECT
@@ -36,6 +38,15 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, text);
         QCOMPARE(netzfehler_text(fehler, status), text);
+    }
+
+    void systemfehler()
+    {
+        QCOMPARE(systemfehler_text(ENOSPC), QStringLiteral("kein Speicherplatz mehr"));
+        QCOMPARE(systemfehler_text(ENOTDIR), QStringLiteral("kein Ordner (dort steht eine Datei)"));
+        QCOMPARE(systemfehler_text(EACCES), QStringLiteral("keine Berechtigung"));
+        // Rare ones in the system's words, never empty.
+        QVERIFY(!systemfehler_text(EXDEV).isEmpty());
     }
 
     void ergebnis_data()

@@ -460,8 +460,8 @@ private slots:
     {
         QTest::addColumn<QString>("fall");
         QTest::addColumn<QString>("beschreibung");
-        QTest::newRow("Datenträger voll") << "voll" << "No space left on device";
-        QTest::newRow("Umbenennen scheitert") << "ziel_ordner" << "Is a directory";
+        QTest::newRow("Datenträger voll") << "voll" << "kein Speicherplatz mehr";
+        QTest::newRow("Umbenennen scheitert") << "ziel_ordner" << "dort steht ein Ordner";
     }
     void schreibfehler()
     {
