@@ -350,6 +350,12 @@ private slots:
         QTest::newRow("Start mit Rand") << "startseite" << "\"a\"" << " https://b.example/x?y " << "a"
                                         << "https://b.example/x?y";
         QTest::newRow("Start null") << "startseite" << "null" << keine << "" << "https://duckduckgo.com";
+        // Typed as in the address bar, stored as the address bar reads it.
+        QTest::newRow("Start ohne Schema") << "startseite" << "\"a\"" << " example.org/start " << "a"
+                                           << "https://example.org/start";
+        QTest::newRow("Start ein Wort") << "startseite" << "\"a\"" << "nachrichten" << "a"
+                                        << "https://duckduckgo.com/?q=nachrichten";
+        QTest::newRow("Start about:blank") << "startseite" << "\"a\"" << "about:blank" << "a" << "about:blank";
         QTest::newRow("Suche unbekannt") << "suchmaschine" << "\"Google\"" << keine << "DuckDuckGo"
                                          << "DuckDuckGo";
         QTest::newRow("Suche bekannt") << "suchmaschine" << "\"Brave Search\"" << keine << "Brave Search"
