@@ -76,8 +76,17 @@ class TestFehlerseite : public QObject
     // Loads `adresse` as typed into the address bar and waits for the error page.
     bool fehlerseite_nach(const std::function<void()> &ausloesen, const QString &titel)
     {
+        // The title must be set anew: the page before may show the same one.
+        QSignalSpy titel_neu(ansicht(), &QWebEngineView::titleChanged);
         ausloesen();
-        return warte_bis([&] { return ansicht()->title() == titel && ansicht()->seite()->fehler(); }, 20000);
+        return warte_bis(
+            [&] {
+                bool gesetzt = false;
+                for (const auto &argumente : titel_neu)
+                    gesetzt |= argumente.at(0).toString() == titel;
+                return gesetzt && ansicht()->title() == titel && ansicht()->seite()->fehler();
+            },
+            20000);
     }
 
     void eingeben(const QString &text)
@@ -147,20 +156,21 @@ private slots:
         const QString adresse = QStringLiteral("https://nochmal") + NICHT_DA + QStringLiteral("/x");
         QVERIFY(fehlerseite_nach([&] { ansicht()->setUrl(QUrl(adresse)); }, QStringLiteral("Server nicht gefunden")));
         QVERIFY(!ansicht()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
-        QSignalSpy neu(ansicht(), &QWebEngineView::loadStarted);
         QVariant geklickt;
         bool fertig = false;
-        ansicht()->page()->runJavaScript(
-            QStringLiteral("(function () { var a = document.querySelector('a'); if (!a) return ''; a.click(); "
-                           "return a.href; })()"),
-            QWebEngineScript::ApplicationWorld, [&](const QVariant &v) {
-                geklickt = v;
-                fertig = true;
-            });
-        QVERIFY(warte_bis([&] { return fertig; }, 5000));
+        QVERIFY(fehlerseite_nach(
+            [&] {
+                ansicht()->page()->runJavaScript(
+                    QStringLiteral("(function () { var a = document.querySelector('a'); if (!a) return ''; "
+                                   "a.click(); return a.href; })()"),
+                    QWebEngineScript::ApplicationWorld, [&](const QVariant &v) {
+                        geklickt = v;
+                        fertig = true;
+                    });
+            },
+            QStringLiteral("Server nicht gefunden")));
+        QVERIFY(fertig);
         QCOMPARE(geklickt.toString(), adresse);
-        QVERIFY(warte_bis([&] { return !neu.isEmpty(); }, 5000));
-        QVERIFY(fehlerseite_nach([] {}, QStringLiteral("Server nicht gefunden")));
         QCOMPARE(ansicht()->url(), QUrl(adresse));
     }
 

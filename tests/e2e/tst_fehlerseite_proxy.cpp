@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 
@@ -56,11 +57,18 @@ private slots:
     {
         QFETCH(QString, eingabe);
         fragen.clear();
+        Ansicht *a = b->aktuell();
+        // Set anew for this address: the page before shows the same title.
+        QSignalSpy titel(a, &QWebEngineView::titleChanged);
         b->adressleiste->setText(eingabe);
         b->navigiere();
-        Ansicht *a = b->aktuell();
-        QVERIFY(warte_bis([&] { return a->seite()->fehler() && a->title() == QLatin1String("Proxy nicht erreichbar"); },
-                          20000));
+        QVERIFY(warte_bis(
+            [&] {
+                return a->seite()->fehler() && !titel.isEmpty()
+                       && titel.last().at(0).toString() == QLatin1String("Proxy nicht erreichbar");
+            },
+            20000));
+        QCOMPARE(a->url().host(), QUrl(eingabe.contains(QLatin1String("://")) ? eingabe : "https://" + eingabe).host());
         QCOMPARE(a->seite()->fehler()->art, Fehlerart::ProxyNichtErreichbar);
         QString text;
         bool da = false;
