@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "app/einstellungen_dialog.h"
+#include "app/beschriftung.h"
 
 #include "app/chromium_flags.h"
 #include "app/dialoge.h"
 #include "app/schalter.h"
 #include "filter/listen.h"
+#include "filter/listen_lader.h"
+#include "filter/listen_meldungen.h"
+#include "window/startseite.h"
 #include "window/browser.h"
 #include "window/navigation.h"
 #include "window/themes.h"
@@ -70,16 +74,18 @@ EinstellungenDialog::EinstellungenDialog(Einstellungen &e, Browser *b) : QDialog
     layout->addLayout(stufen);
 
     auto *reiter = new QTabWidget(this);
+    // Whatever the design and the font: tabs that do not fit scroll.
+    reiter->setUsesScrollButtons(true);
     QMap<QString, QVBoxLayout *> seiten;
     for (const auto &tab : TAB_TITEL) {
         auto *seite = new QWidget(reiter);
         seiten.insert(q(tab.key), new QVBoxLayout(seite));
-        reiter->addTab(seite, q(tab.titel));
+        reiter->addTab(seite, als_beschriftung(q(tab.titel)));
     }
     layout->addWidget(reiter);
 
     for (const auto &sch : SCHALTER) {
-        auto *box = new QCheckBox(q(sch.label), this);
+        auto *box = new QCheckBox(als_beschriftung(q(sch.label)), this);
         box->setChecked(einst.schalter(sch.key));
         seiten.value(q(sch.tab))->addWidget(box);
         checks[q(sch.key)] = box;
@@ -91,7 +97,7 @@ EinstellungenDialog::EinstellungenDialog(Einstellungen &e, Browser *b) : QDialog
     const auto aktiv = einst.daten.find("listen_aktiv");
     const Json keine_wahl = Json::object();
     for (const auto &liste : LISTEN) {
-        auto *box = new QCheckBox(q(liste.name), this);
+        auto *box = new QCheckBox(als_beschriftung(q(liste.name)), this);
         box->setChecked(liste_aktiv(aktiv != einst.daten.end() ? *aktiv : keine_wahl, liste.key));
         filter->addWidget(box);
         listen_checks[q(liste.key)] = box;
@@ -177,7 +183,12 @@ void EinstellungenDialog::_ordner_oeffnen()
     const QString ordner = BLOCK_ORDNER();
     if (!QDir().mkpath(ordner))
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ordner));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ordner)))
+        // No file manager to start: at least say where the lists belong.
+        dialoge::info(this, QStringLiteral("Ordner für eigene Listen"),
+                      QStringLiteral("Es ließ sich kein Dateimanager starten. Eigene Listen (*.txt) gehören in "
+                                     "diesen Ordner:\n\n")
+                          + ordner);
 }
 
 void EinstellungenDialog::_neu_laden()
@@ -208,6 +219,10 @@ void EinstellungenDialog::_herunterladen()
     _listen_uebernehmen();
     browser->listen_herunterladen(auswahl);
     lbl_liste->setText(QStringLiteral("Download läuft im Hintergrund … Ergebnis erscheint gleich."));
+    // The line ends with the result, while the dialog is still open.
+    if (browser->lader)
+        connect(browser->lader, &ListenLader::fertig, lbl_liste,
+                [this](const QString &ergebnis) { lbl_liste->setText(listen_status_text(ergebnis)); });
 }
 
 bool EinstellungenDialog::_proxy_pruefen()
@@ -249,7 +264,9 @@ void EinstellungenDialog::_speichern()
         (adresse.isEmpty() ? standard_text("proxy_adresse") : adresse).toStdString();
     einst.daten["suchmaschine"] = combo->currentText().toStdString();
     const QString seite = start->text().trimmed();
-    einst.daten["startseite"] = (seite.isEmpty() ? standard_text("startseite") : seite).toStdString();
+    // Typed without a scheme, it is made an address as in the address bar.
+    const QString startadresse = startseite_normalisieren(seite, combo->currentText());
+    einst.daten["startseite"] = (startadresse.isEmpty() ? standard_text("startseite") : startadresse).toStdString();
     einst.daten["theme"] = combo_theme->currentText().toStdString();
 
     einst.speichern();

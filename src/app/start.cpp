@@ -8,6 +8,7 @@
 #include "app/einstellungen.h"
 #include "app/einzelinstanz.h"
 #include "app/spurlos.h"
+#include "app/uebersetzung.h"
 #include "filter/regel.h"
 #include "page/webrtc.h"
 #include "window/adressen_oeffnen.h"
@@ -44,6 +45,7 @@ int nebelkauz_starten(int argc, char **argv)
     QApplication app(argc, argv);
     spurlos_bei_signal_aufraeumen();
     QApplication::setApplicationName(QStringLiteral("Nebelkauz"));
+    qt_deutsch_laden(&app);
     // Lets the desktop group the window with its launcher entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("de.nebelkauz.Nebelkauz"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/nk/de.nebelkauz.Nebelkauz.svg")));

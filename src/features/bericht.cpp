@@ -28,8 +28,6 @@ QString chromium_version()
 QString toolkit_text() { return QStringLiteral("Qt-Widgets " QT_VERSION_STR); }
 QString toolkit_name() { return QStringLiteral("Qt"); }
 
-QString update_befehl() { return QStringLiteral("sudo pacman -Syu"); }
-
 namespace {
 
 bool an(const Json &daten, const char *key)
@@ -136,6 +134,12 @@ bool erinnerung_faellig(const Json &daten, double jetzt)
     if (it != daten.end() && it->is_number())
         zuletzt = it->get<double>();
     return !(jetzt - zuletzt < VIERZEHN_TAGE);
+}
+
+bool erste_erinnerung(const Json &daten)
+{
+    auto it = daten.find("letzte_update_erinnerung");
+    return it == daten.end() || (it->is_number() && it->get<double>() == 0.0);
 }
 
 QString erinnerung_text(const QString &qt, const QString &chromium, const QString &layer)

@@ -18,8 +18,13 @@ QString chromium_version();
 QString toolkit_text(); // e.g. "Qt-Widgets 6.4.2"
 QString toolkit_name(); // "Qt"
 
-// The update command that the report and the reminder name.
+// The update command that the report and the reminder name: the running
+// system's package manager (features/paketverwaltung.cpp).
 QString update_befehl();
+
+// Whether the reminder would be the first one ever: no time stored yet (the
+// default 0). Then only the time is stored, so a new user meets no box.
+bool erste_erinnerung(const Json &daten);
 
 struct Versionen
 {

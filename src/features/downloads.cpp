@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "app/dialoge.h"
+#include "features/download_fehler.h"
 #include "features/download_regeln.h"
 #include "window/browser.h"
 
@@ -9,6 +10,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 
@@ -44,8 +46,12 @@ void Browser::download_angefragt(QWebEngineDownloadRequest *anfrage)
         }
     }
 
-    const QString ziel = dialoge::datei_speichern(this, QStringLiteral("Datei speichern"),
-                                                  QDir::homePath() + QStringLiteral("/Downloads/") + name);
+    // The folder chosen last in this run, kept on the window (not on disk).
+    static const char *const LETZTER_ORDNER = "nk_letzter_download_ordner";
+    const QString ziel = dialoge::datei_speichern(
+        this, QStringLiteral("Datei speichern"),
+        download_startpfad(property(LETZTER_ORDNER).toString(),
+                           QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), name));
     const QFileInfo info(ziel);
     if (ziel.isEmpty() || info.fileName().isEmpty()) {
         anfrage->cancel();
@@ -53,6 +59,7 @@ void Browser::download_angefragt(QWebEngineDownloadRequest *anfrage)
     }
     const QString ordner = info.absolutePath();
     const QString datei = info.fileName();
+    setProperty(LETZTER_ORDNER, ordner);
     anfrage->setDownloadDirectory(ordner);
     anfrage->setDownloadFileName(datei);
     anfrage->accept();
@@ -64,8 +71,11 @@ void Browser::download_angefragt(QWebEngineDownloadRequest *anfrage)
 
     // Entries are never removed, so the item lives as long as the list.
     auto aktualisieren = [anfrage, eintrag, datei] {
-        eintrag->setText(
-            download_fortschritt(datei, anfrage->state(), anfrage->receivedBytes(), anfrage->totalBytes()));
+        QString text = download_fortschritt(datei, anfrage->state(), anfrage->receivedBytes(), anfrage->totalBytes());
+        // A failed download says why.
+        if (anfrage->state() == QWebEngineDownloadRequest::DownloadInterrupted)
+            text += QStringLiteral(": ") + download_fehler_text(anfrage->interruptReason());
+        eintrag->setText(text);
     };
     connect(anfrage, &QWebEngineDownloadRequest::receivedBytesChanged, download_liste, aktualisieren);
     connect(anfrage, &QWebEngineDownloadRequest::stateChanged, download_liste, aktualisieren);

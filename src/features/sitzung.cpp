@@ -3,6 +3,7 @@
 #include "window/ansicht.h"
 #include "window/browser.h"
 #include "page/sitzungs_schluessel.h"
+#include "window/startseite.h"
 
 #include <QList>
 #include <QStatusBar>
@@ -32,7 +33,7 @@ void Browser::sitzung_loeschen()
         alte << tabs->widget(i);
 
     // The new tab comes first, so the window never holds no tab at all.
-    const QString startseite = einst.text("startseite");
+    const QString startseite = startseite_adresse(einst);
     Ansicht *neu = neuer_tab(startseite);
 
     // Qt 6.4 leaves a navigation that starts while the engine is still clearing

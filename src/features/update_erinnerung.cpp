@@ -8,10 +8,14 @@ void Browser::update_erinnerung()
 {
     if (!erinnerung_faellig(einst.daten, wanduhr_sekunden()))
         return;
+    const bool erst = erste_erinnerung(einst.daten);
     // Stored before the box: if the program ends while the box is open, the
     // reminder still counts as shown.
     einst.daten["letzte_update_erinnerung"] = wanduhr_sekunden();
     einst.speichern();
+    // The very first start only begins the count: a new user gets no box.
+    if (erst)
+        return;
     dialoge::info(this, QStringLiteral("Update-Erinnerung"),
                   erinnerung_text(QString::fromLatin1(qVersion()), chromium_version(), toolkit_name()));
 }

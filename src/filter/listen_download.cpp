@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "app/dialoge.h"
 #include "filter/listen_lader.h"
+#include "filter/listen_meldungen.h"
 #include "window/browser.h"
 
 #include <QApplication>
@@ -18,5 +19,5 @@ void Browser::_listen_fertig(const QString &text)
 {
     blocker_neu_laden();
     dialoge::info(QApplication::activeWindow(), QStringLiteral("Filterlisten"),
-                  text + QStringLiteral("\n\nListen werden jetzt eingelesen."));
+                  listen_ergebnis_text(text));
 }

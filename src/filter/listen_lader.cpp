@@ -3,6 +3,7 @@
 #include "filter/listen_lader.h"
 
 #include "filter/listen.h"
+#include "filter/listen_meldungen.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QUrl>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -41,7 +41,7 @@ std::optional<ListenLader::Optionen> &testvorgabe()
     return vorgabe;
 }
 
-QString fehlertext(int fehler) { return QString::fromLocal8Bit(std::strerror(fehler)); }
+QString fehlertext(int fehler) { return systemfehler_text(fehler); }
 
 struct Abruf
 {
@@ -123,15 +123,16 @@ Abruf abrufen(QNetworkAccessManager &nam, const QString &adresse, const ListenLa
         ergebnis.fehler = QStringLiteral("Zeitüberschreitung: keine Antwort innerhalb von ") + zeit_text(opt.zeitlimit_ms);
         return ergebnis;
     }
+    const QVariant status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int code = status.isValid() ? status.toInt() : 0;
     if (!gekappt) {
         lesen(); // whatever arrived together with the end
         if (antwort->error() != QNetworkReply::NoError) {
-            ergebnis.fehler = antwort->errorString();
+            // In German, not in Qt's English words.
+            ergebnis.fehler = netzfehler_text(antwort->error(), code);
             return ergebnis;
         }
     }
-    const QVariant status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int code = status.isValid() ? status.toInt() : 0;
     if (code < 200 || code > 299) {
         ergebnis.fehler = code ? QStringLiteral("HTTP-Status ") + QString::number(code)
                                : QStringLiteral("Keine HTTP-Antwort");
@@ -214,7 +215,10 @@ void ListenLader::run()
     if (!ec && !std::filesystem::is_directory(pfad, ec) && !ec)
         ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) {
-        emit fertig(QStringLiteral("Ordner nicht beschreibbar: ") + QString::fromLocal8Bit(ec.message()));
+        emit fertig(QStringLiteral("Ordner nicht beschreibbar: ")
+                    + (ec.category() == std::generic_category() || ec.category() == std::system_category()
+                           ? systemfehler_text(ec.value())
+                           : QString::fromLocal8Bit(ec.message())));
         return;
     }
 

@@ -39,12 +39,17 @@ void Browser::https_fehler_pruefen(Ansicht *ansicht)
     if (!ansicht)
         return;
     // A refused or stopped navigation also reports a failed load; that is no
-    // sign of a site without HTTPS.
-    if (ansicht->seite() && !ansicht->seite()->ladefehler())
+    // sign of a site without HTTPS. Nor is being offline, an unknown host or an
+    // unreachable proxy: plain HTTP would fail just the same. The error page
+    // explains those.
+    Seite *seite = ansicht->seite();
+    if (!seite || !seite->fehler())
         return;
-
-    const QUrl url = ansicht->url();
+    const Ladefehler fehler = *seite->fehler();
+    const QUrl url = fehler.url;
     const QString host = url.host();
+    if (!http_versuch_sinnvoll(fehler.art, url, seite->ohne_https_verlangt_fuer(host)))
+        return;
     if (!einst.schalter("https_only") || url.scheme() != QLatin1String("https") || host.isEmpty()
         || http_ausnahmen.contains(host) || http_gefragt.contains(host))
         return;

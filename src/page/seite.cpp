@@ -6,6 +6,7 @@
 #include "page/skript.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
+#include "window/hinweis.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -28,7 +29,7 @@ Seite::Seite(QWebEngineProfile *profil, Browser *b, QObject *eltern) : QWebEngin
     // a failed load (it is stopped, "aborted"); only a load that really failed
     // may lead to the HTTPS fallback question.
     connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        _ladefehler = info.status() == QWebEngineLoadingInfo::LoadFailedStatus;
+        _ladezustand(info);
         // The address may change before the new document exists; once more
         // when the load is done, so the committed document surely has it.
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && _skripte_fuer == info.url().host()) {
@@ -43,8 +44,10 @@ bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool ha
     if (hauptrahmen) {
         const QString schema = url.scheme();
         if (browser->einst.schalter("dateizugriff_sperren")
-            && (schema == QLatin1String("file") || schema == QLatin1String("ftp")))
+            && (schema == QLatin1String("file") || schema == QLatin1String("ftp"))) {
+            hinweis_zeigen(browser, Hinweis::DateiGesperrt, url.toDisplayString());
             return false;
+        }
 
         const QString host = url.host();
         if (browser->hauptseite_gesperrt(host)) {
@@ -57,6 +60,7 @@ bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool ha
             return false;
         }
 
+        _https_merken(url);
         // The page's own settings: other tabs keep their state.
         // Only a real change: every attribute change sends the whole set of
         // preferences to the page's renderers.
@@ -169,8 +173,10 @@ void Seite::_kosmetik_nachziehen(const QUrl &url)
 
 bool Seite::_entscheide(const QString &host, const QString &name)
 {
-    if (browser->einst.schalter("berechtigungen_ablehnen"))
+    if (browser->einst.schalter("berechtigungen_ablehnen")) {
+        hinweis_zeigen(browser, Hinweis::BerechtigungAbgelehnt, name, host);
         return false;
+    }
     return dialoge::frage(browser, QStringLiteral("Berechtigung"),
                           QStringLiteral("„") + host + QStringLiteral("“ möchte Zugriff auf: ") + name
                               + QStringLiteral("\n\nErlauben?"));

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #pragma once
 
+#include "page/fehlerseite.h"
+
 #include <QMetaEnum>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -13,7 +15,16 @@
 #endif
 
 class Browser;
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
+
+// A load that failed and that the page explains with its own error page.
+struct Ladefehler
+{
+    Fehlerart art;
+    QUrl url;
+    int code;
+};
 
 // The name of a permission as Qt spells its enumerator, without the enumeration
 // ("Geolocation"). A value that a later Qt added and this build does not know
@@ -41,7 +52,16 @@ public:
     // Replaces this page's two injected scripts with ones made for `host`.
     void _skripte_aktualisieren(const QString &host);
     // Whether the last load failed, as opposed to being stopped or refused.
-    bool ladefehler() const { return _ladefehler; }
+    bool ladefehler() const { return _fehler.has_value(); }
+    // The failure that the page's error page shows; none after a good load.
+    const std::optional<Ladefehler> &fehler() const { return _fehler; }
+    // `host` was asked for without "https://": typed without a scheme, or
+    // upgraded from http://. Only then may plain HTTP be offered after a failure.
+    void ohne_https_verlangt(const QString &host) { _ohne_https_host = host; }
+    bool ohne_https_verlangt_fuer(const QString &host) const
+    {
+        return !host.isEmpty() && host == _ohne_https_host;
+    }
     // true: allow. Asks unless all requests are to be refused.
     bool _entscheide(const QString &host, const QString &name);
 
@@ -56,6 +76,10 @@ protected:
 
 private:
     void _kosmetik_nachziehen(const QUrl &url);
+    void _ladezustand(const QWebEngineLoadingInfo &info); // page/fehlerseite_anzeigen.cpp
+    void _fehlerseite_zeigen(quint64 nummer);
+    void _https_merken(const QUrl &url);
+
     // The fingerprint script is made per site. Element hiding is one script
     // for every page and site, kept in the profile's collection; it changes
     // only with a list load or its switch.
@@ -67,5 +91,8 @@ private:
     // Host of the last navigation that passed the gate, until its document is committed.
     std::optional<QString> _nachziehen_fuer;
     std::optional<QString> _skripte_fuer; // host the current scripts were made for
-    bool _ladefehler = false;
+    std::optional<Ladefehler> _fehler;
+    bool _fehlerseite_laedt = false; // our own error page is on its way in
+    quint64 _ladenummer = 0;         // counts loads that are not our error page
+    QString _ohne_https_host;
 };

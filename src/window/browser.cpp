@@ -4,11 +4,13 @@
 
 #include "app/chromium_flags.h"
 #include "app/spurlos.h"
+#include "features/sitzung_frage.h"
 #include "filter/interceptor.h"
 #include "page/skript.h"
 #include "page/sitzungs_schluessel.h"
 #include "page/webrtc.h"
 #include "window/ansicht.h"
+#include "window/startseite.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -60,7 +62,7 @@ Browser::Browser(Einstellungen *e)
         return kosmetik_skript(generisch, seiten);
     });
     blocker_neu_laden();
-    neuer_tab(einst.text("startseite"));
+    neuer_tab(startseite_adresse(einst));
 
     QTimer::singleShot(2000, this, &Browser::update_erinnerung);
 }
@@ -132,9 +134,14 @@ void Browser::_werkzeugleiste()
     leiste->setMovable(false);
     addToolBar(Qt::TopToolBarArea, leiste);
 
-    _aktion(leiste, QStringLiteral("←"), [this] { if (auto *a = aktuell()) a->back(); }, QStringLiteral("Alt+Left"));
-    _aktion(leiste, QStringLiteral("→"), [this] { if (auto *a = aktuell()) a->forward(); }, QStringLiteral("Alt+Right"));
-    _aktion(leiste, QStringLiteral("⟳"), [this] { if (auto *a = aktuell()) a->reload(); }, QStringLiteral("F5"));
+    _aktion(leiste, QStringLiteral("←"), [this] { if (auto *a = aktuell()) a->back(); }, QStringLiteral("Alt+Left"))
+        ->setToolTip(QStringLiteral("Zurück"));
+    _aktion(leiste, QStringLiteral("→"), [this] { if (auto *a = aktuell()) a->forward(); }, QStringLiteral("Alt+Right"))
+        ->setToolTip(QStringLiteral("Vorwärts"));
+    QAction *neu_laden =
+        _aktion(leiste, QStringLiteral("⟳"), [this] { if (auto *a = aktuell()) a->reload(); }, QStringLiteral("F5"));
+    neu_laden->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
+    neu_laden->setToolTip(QStringLiteral("Neu laden"));
 
     schloss = new QLabel(QStringLiteral(" "), this);
     leiste->addWidget(schloss);
@@ -146,10 +153,17 @@ void Browser::_werkzeugleiste()
     js_knopf = _aktion(leiste, QStringLiteral("JS"), [this] { js_umschalten(); });
     js_knopf->setToolTip(QStringLiteral("JavaScript für diese Seite erlauben/sperren"));
     stern = _aktion(leiste, QStringLiteral("☆"), [this] { lesezeichen_umschalten(); }, QStringLiteral("Ctrl+D"));
-    _aktion(leiste, QStringLiteral("⬇"), [this] { downloads_umschalten(); }, QStringLiteral("Ctrl+J"));
-    _aktion(leiste, QStringLiteral("⚙"), [this] { einstellungen_oeffnen(); });
+    stern->setToolTip(QStringLiteral("Lesezeichen"));
+    _aktion(leiste, QStringLiteral("⬇"), [this] { downloads_umschalten(); }, QStringLiteral("Ctrl+J"))
+        ->setToolTip(QStringLiteral("Downloads"));
+    _aktion(leiste, QStringLiteral("⚙"), [this] { einstellungen_oeffnen(); })->setToolTip(QStringLiteral("Einstellungen"));
     // The start page is read when the button is pressed, not when it was made.
-    _aktion(leiste, QStringLiteral("+"), [this] { neuer_tab(einst.text("startseite")); }, QStringLiteral("Ctrl+T"));
+    // The cursor waits in the address bar, its text selected, ready for typing.
+    _aktion(leiste, QStringLiteral("+"), [this] {
+        neuer_tab(startseite_adresse(einst));
+        adressleiste->setFocus(Qt::ShortcutFocusReason);
+        adressleiste->selectAll();
+    }, QStringLiteral("Ctrl+T"))->setToolTip(QStringLiteral("Neuer Tab"));
 
     // Outside the toolbar, on the window itself, so they work anywhere in it.
     auto *schliessen = new QAction(this);
@@ -171,7 +185,11 @@ void Browser::_menues()
     QMenu *haupt = menuBar()->addMenu(QStringLiteral("Nebelkauz"));
     QAction *loeschen = haupt->addAction(QStringLiteral("Sitzung löschen"));
     loeschen->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Del"), QKeySequence::PortableText));
-    connect(loeschen, &QAction::triggered, this, [this] { sitzung_loeschen(); });
+    // Menu and shortcut alike: one question before every tab goes.
+    connect(loeschen, &QAction::triggered, this, [this] {
+        if (sitzung_loeschen_bestaetigt(this))
+            sitzung_loeschen();
+    });
     QAction *check = haupt->addAction(QStringLiteral("Sicherheits-Check …"));
     connect(check, &QAction::triggered, this, [this] { sicherheits_check(); });
 

@@ -61,6 +61,8 @@ QString adresse_fuer_eingabe(const QString &eingabe, const QString &suchmaschine
 QString tab_beschriftung(const QString &titel)
 {
     QString label = erste_zeichen(titel, TAB_ZEICHEN);
+    if (label.size() < titel.size())
+        label += QStringLiteral("…");
     label.replace(QLatin1Char('&'), QLatin1String("&&"));
     return label;
 }

@@ -33,6 +33,7 @@ QByteArray formular_kodieren(const QString &text);
 // "https://" in front, or the text unchanged. Empty when the text is blank.
 QString adresse_fuer_eingabe(const QString &eingabe, const QString &suchmaschine);
 
-// A page title as a tab label: the first 25 code points, no ellipsis, with "&"
-// doubled so that the tab bar shows it instead of making it a mnemonic.
+// A page title as a tab label: the first 25 code points, and "…" when it was
+// longer, with "&" doubled so that the tab bar shows it instead of making it a
+// mnemonic. The tab's tooltip shows the whole title.
 QString tab_beschriftung(const QString &titel);

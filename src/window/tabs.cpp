@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "features/lesezeichen_liste.h"
+#include "page/seite.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
 #include "window/navigation.h"
+#include "window/verbindungssymbol.h"
 
 #include <QAction>
 #include <QLabel>
@@ -23,8 +25,10 @@ Ansicht *Browser::neuer_tab(const QString &adresse)
 
     connect(ansicht, &QWebEngineView::titleChanged, this, [this, ansicht](const QString &titel) {
         const int index = tabs ? tabs->indexOf(ansicht) : -1;
-        if (index >= 0)
+        if (index >= 0) {
             tabs->setTabText(index, tab_beschriftung(titel));
+            tabs->setTabToolTip(index, titel);
+        }
     });
     connect(ansicht, &QWebEngineView::urlChanged, this, [this, ansicht](const QUrl &url) { url_geaendert(url, ansicht); });
     connect(ansicht, &QWebEngineView::loadStarted, this, [this, ansicht] { laden_gestartet(ansicht); });
@@ -70,19 +74,15 @@ void Browser::anzeige_aktualisieren()
         return;
     const QUrl url = ansicht->url();
     const QString text = url.toString();
+    // A new tab waits with the cursor in the empty, selected address bar; the
+    // start page's address arriving keeps it selected, so typing replaces it.
+    const bool ausgewaehlt = adressleiste->hasFocus() && adressleiste->selectedText() == adressleiste->text();
     adressleiste->setText(text);
+    if (ausgewaehlt)
+        adressleiste->selectAll();
 
-    const QString schema = url.scheme();
-    if (schema == QLatin1String("https")) {
-        schloss->setText(QStringLiteral("🔒 "));
-        schloss->setToolTip(QStringLiteral("Verschlüsselte Verbindung (HTTPS)"));
-    } else if (schema == QLatin1String("http")) {
-        schloss->setText(QStringLiteral("⚠ "));
-        schloss->setToolTip(QStringLiteral("Unverschlüsselte Verbindung (HTTP)"));
-    } else {
-        schloss->setText(QStringLiteral("  "));
-        schloss->setToolTip(QString());
-    }
+    // A failed HTTPS load has no encrypted connection to speak of.
+    verbindung_zeigen(schloss, verbindung_fuer(url, ansicht->seite()->fehler().has_value()));
 
     const auto liste = einst.daten.find("lesezeichen");
     const bool gemerkt = liste != einst.daten.end() && ist_lesezeichen(*liste, text);
@@ -126,6 +126,14 @@ void Browser::navigiere()
     const QString adresse = adresse_fuer_eingabe(adressleiste->text(), einst.text("suchmaschine"));
     if (adresse.isEmpty())
         return;
-    if (Ansicht *ansicht = aktuell())
-        ansicht->setUrl(QUrl(adresse, QUrl::TolerantMode));
+    Ansicht *ansicht = aktuell();
+    if (!ansicht)
+        return;
+    const QUrl url(adresse, QUrl::TolerantMode);
+    // Typed without a scheme: "https://" is our guess, so after a TLS failure
+    // plain HTTP may be offered.
+    const QString eingabe = adressleiste->text().trimmed();
+    if (!eingabe.contains(QLatin1String("://")) && adresse == QStringLiteral("https://") + eingabe)
+        ansicht->seite()->ohne_https_verlangt(url.host());
+    ansicht->setUrl(url);
 }

@@ -10,6 +10,7 @@
 #include "engine_helfer.h"
 #include "testserver.h"
 
+#include "app/beschriftung.h"
 #include "app/dialoge.h"
 #include "app/einstellungen_dialog.h"
 #include "app/schalter.h"
@@ -22,6 +23,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QKeySequence>
+#include <QTabWidget>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -127,7 +130,7 @@ public slots:
     {
         dialoge::Testantworten antworten;
         antworten.info = [this](dialoge::Art, const QString &titel, const QString &text) {
-            if (titel == QLatin1String("Filterlisten"))
+            if (titel == QLatin1String("Filterlisten") || titel == QStringLiteral("Ordner für eigene Listen"))
                 infos.append({titel, text});
         };
         dialoge::testantworten_setzen(antworten);
@@ -185,12 +188,13 @@ private slots:
         auto *reiter = d->findChild<QTabWidget *>();
         QCOMPARE(reiter->count(), int(TAB_TITEL.size()));
         for (int i = 0; i < reiter->count(); ++i)
-            QCOMPARE(reiter->tabText(i), QString::fromUtf8(TAB_TITEL[i].titel));
+            QCOMPARE(reiter->tabText(i), als_beschriftung(QString::fromUtf8(TAB_TITEL[i].titel)));
         QCOMPARE(d->checks.size(), SCHALTER.size());
         std::size_t i = 0;
         for (const auto &[key, box] : d->checks) {
             QCOMPARE(key, QString::fromUtf8(SCHALTER[i].key));
-            QCOMPARE(box->text(), QString::fromUtf8(SCHALTER[i].label));
+            // Shown as written: an "&" is doubled so that Qt does not eat it.
+            QCOMPARE(box->text(), als_beschriftung(QString::fromUtf8(SCHALTER[i].label)));
             const int tab = int(std::find_if(TAB_TITEL.begin(), TAB_TITEL.end(),
                                              [&](const TabTitel &t) { return qstrcmp(t.key, SCHALTER[i].tab) == 0; })
                                 - TAB_TITEL.begin());
@@ -200,7 +204,7 @@ private slots:
         i = 0;
         for (const auto &[key, box] : d->listen_checks) {
             QCOMPARE(key, QString::fromUtf8(LISTEN[i].key));
-            QCOMPARE(box->text(), QString::fromUtf8(LISTEN[i].name));
+            QCOMPARE(box->text(), als_beschriftung(QString::fromUtf8(LISTEN[i].name)));
             ++i;
         }
         QCOMPARE(i, LISTEN.size());
@@ -349,6 +353,12 @@ private slots:
         QTest::newRow("Start mit Rand") << "startseite" << "\"a\"" << " https://b.example/x?y " << "a"
                                         << "https://b.example/x?y";
         QTest::newRow("Start null") << "startseite" << "null" << keine << "" << "https://duckduckgo.com";
+        // Typed as in the address bar, stored as the address bar reads it.
+        QTest::newRow("Start ohne Schema") << "startseite" << "\"a\"" << " example.org/start " << "a"
+                                           << "https://example.org/start";
+        QTest::newRow("Start ein Wort") << "startseite" << "\"a\"" << "nachrichten" << "a"
+                                        << "https://duckduckgo.com/?q=nachrichten";
+        QTest::newRow("Start about:blank") << "startseite" << "\"a\"" << "about:blank" << "a" << "about:blank";
         QTest::newRow("Suche unbekannt") << "suchmaschine" << "\"Google\"" << keine << "DuckDuckGo"
                                          << "DuckDuckGo";
         QTest::newRow("Suche bekannt") << "suchmaschine" << "\"Brave Search\"" << keine << "Brave Search"
@@ -584,12 +594,11 @@ private slots:
             << "gemischt"
             << "✗ EasyList (Werbung): Antwort ist keine Liste\n✓ URLhaus (Schadsoftware-Domains)"
                "\n\nListen werden jetzt eingelesen.";
+        // Nothing saved: nothing new to read in, so no such promise.
         QTest::newRow("alle scheitern") << "gescheitert"
-                                        << "✗ EasyList (Werbung): Antwort ist keine Liste"
-                                           "\n\nListen werden jetzt eingelesen.";
+                                        << "✗ EasyList (Werbung): Antwort ist keine Liste";
         QTest::newRow("Ordner ist eine Datei") << "ordner"
-                                               << "Ordner nicht beschreibbar: Not a directory"
-                                                  "\n\nListen werden jetzt eingelesen.";
+                                               << "Ordner nicht beschreibbar: kein Ordner (dort steht eine Datei)";
     }
     void herunterladen()
     {
@@ -624,6 +633,13 @@ private slots:
 
         QVERIFY(testhelfer::warte_bis([&] { return !infos.isEmpty(); }, 30000));
         QCOMPARE(infos, (QList<QPair<QString, QString>>{{"Filterlisten", text}}));
+        // The dialog's status line ends with the result.
+        const QString status = fall == "gemischt"      ? QStringLiteral("Download beendet: 1 von 2 Listen geladen.")
+                               : fall == "gescheitert" ? QStringLiteral("Download beendet: 0 von 1 Liste geladen.")
+                                                       : QStringLiteral("Download fehlgeschlagen: Ordner nicht "
+                                                                        "beschreibbar: kein Ordner (dort steht eine "
+                                                                        "Datei)");
+        QCOMPARE(d->lbl_liste->text(), status);
         QVERIFY(neu_geladen(host));
         if (fall == "gescheitert")
             QVERIFY(lies(liste_pfad("easylist")).contains(host.toUtf8()));
@@ -693,6 +709,43 @@ private slots:
         }
         QVERIFY(d->isVisible());
         QCOMPARE(d->result(), 0);
+    }
+
+    // No file manager can be started (the offscreen platform opens nothing):
+    // a box names the folder instead.
+    void ordner_ohne_dateimanager()
+    {
+        infos.clear();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        auto d = dialog();
+        knopf(d.get(), "Ordner für eigene Listen öffnen")->click();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "oeffnen");
+        QCOMPARE(infos.size(), 1);
+        QCOMPARE(infos[0].first, QStringLiteral("Ordner für eigene Listen"));
+        QVERIFY(infos[0].second.endsWith(QStringLiteral(":\n\n") + BLOCK_ORDNER()));
+        QVERIFY(QFileInfo(BLOCK_ORDNER()).isDir());
+        QVERIFY(d->isVisible());
+        infos.clear();
+    }
+
+    // "EasyList & Co." keeps its ampersand on screen; the tabs scroll when
+    // they do not fit.
+    void beschriftungen_mit_und_zeichen()
+    {
+        auto d = dialog();
+        QCheckBox *box = d->checks.at(QStringLiteral("filterlisten_nutzen"));
+        QVERIFY(box->text().contains(QStringLiteral("(EasyList && Co.)")));
+        QCOMPARE(box->shortcut(), QKeySequence()); // no mnemonic made of it
+        auto *reiter = d->findChild<QTabWidget *>();
+        QVERIFY(reiter && reiter->usesScrollButtons());
+        // For a look at the design (tools, not the test run).
+        if (!qEnvironmentVariableIsEmpty("NK_BILDSCHIRMFOTO_DIALOG")) {
+            reiter->setCurrentIndex(1); // Filter: "EasyList && Co." and the list boxes
+            d->show();
+            QTest::qWait(300);
+            d->grab().save(qEnvironmentVariable("NK_BILDSCHIRMFOTO_DIALOG"));
+        }
+        d->reject();
     }
 
     // Through the main window: modal, built anew from the current settings.

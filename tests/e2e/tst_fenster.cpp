@@ -123,10 +123,13 @@ private slots:
 
         // Title: 25 code points, "&" shown literally.
         QVERIFY(testhelfer::warte_bis(
-            [this] { return b->tabs->tabText(0) == QStringLiteral("Tom && Jerry – ein Titel m"); }));
+            [this] { return b->tabs->tabText(0) == QStringLiteral("Tom && Jerry – ein Titel m…"); }));
+        QCOMPARE(b->tabs->tabToolTip(0), QStringLiteral("Tom & Jerry – ein Titel mit Überlänge"));
         QVERIFY(testhelfer::warte_bis([this] { return b->fortschritt->isHidden(); }));
         QCOMPARE(b->adressleiste->text(), QStringLiteral("https://start.test/"));
-        QCOMPARE(b->schloss->text(), QStringLiteral("🔒 "));
+        // Drawn as a compiled-in icon: no emoji font needed.
+        QCOMPARE(b->schloss->property("symbol").toString(), QStringLiteral("schloss"));
+        QVERIFY(!b->schloss->pixmap().isNull());
         QCOMPARE(b->schloss->toolTip(), QStringLiteral("Verschlüsselte Verbindung (HTTPS)"));
         QCOMPARE(b->stern->text(), QStringLiteral("☆"));
         QCOMPARE(b->js_knopf->text(), QStringLiteral("JS ✓"));
@@ -151,6 +154,14 @@ private slots:
         QCOMPARE(eintraege[5], b->js_knopf);
         QCOMPARE(eintraege[6], b->stern);
         QCOMPARE(b->js_knopf->toolTip(), QStringLiteral("JavaScript für diese Seite erlauben/sperren"));
+        // Every button says what it does.
+        const QStringList tipps{"Zurück", "Vorwärts", "Neu laden", "", "", "JavaScript für diese Seite erlauben/sperren",
+                                "Lesezeichen", "Downloads", "Einstellungen", "Neuer Tab"};
+        for (int i = 0; i < 10; ++i)
+            if (!tipps[i].isEmpty())
+                QCOMPARE(eintraege[i]->toolTip(), tipps[i]);
+        QCOMPARE(eintraege[2]->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}));
 
         QStringList fensterweit;
         for (QAction *a : b->actions())
@@ -350,7 +361,8 @@ private slots:
         QCOMPARE(b->tabs->count(), 2);
         QCOMPARE(b->aktuell(), zweite);
         QCOMPARE(b->adressleiste->text(), QString());
-        QCOMPARE(b->schloss->text(), QStringLiteral("  "));
+        QCOMPARE(b->schloss->property("symbol").toString(), QString());
+        QVERIFY(b->schloss->pixmap().isNull());
         QCOMPARE(b->schloss->toolTip(), QString());
 
         // Progress of a background tab is not shown; switching hides the bar.
@@ -373,11 +385,11 @@ private slots:
     }
 
     // A failed load schedules the HTTPS fallback check for its view, also when
-    // it is a background tab.
+    // it is a background tab (upgraded from http://, so the question may come).
     void fehlgeschlagenes_laden_prueft_https()
     {
         fragen.clear();
-        Ansicht *hinten = b->neuer_tab(QStringLiteral("https://kaputt.test/"));
+        Ansicht *hinten = b->neuer_tab(QStringLiteral("http://kaputt.test/"));
         b->tabs->setCurrentIndex(0);
         QVERIFY(testhelfer::warte_bis([this] { return !fragen.isEmpty(); }));
         QVERIFY(fragen.first().startsWith(QStringLiteral("„kaputt.test“")));
@@ -399,6 +411,28 @@ private slots:
         b->neuer_tab();
         QTest::keyClick(b, Qt::Key_W, Qt::ControlModifier);
         QCOMPARE(b->tabs->count(), 1);
+
+        // Ctrl+T: the cursor waits in the address bar, its text selected, also
+        // once the start page's address has arrived.
+        b->aktuell()->setFocus();
+        QTest::keyClick(b, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(b->tabs->count(), 2);
+        QVERIFY(b->adressleiste->hasFocus());
+        QVERIFY(testhelfer::warte_bis([this] { return b->adressleiste->text() == QLatin1String("https://start.test/"); }));
+        QCOMPARE(b->adressleiste->selectedText(), QStringLiteral("https://start.test/"));
+        // Typing replaces it.
+        QTest::keyClicks(b->adressleiste, QStringLiteral("neu"));
+        QCOMPARE(b->adressleiste->text(), QStringLiteral("neu"));
+        QTest::keyClick(b, Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(b->tabs->count(), 1);
+
+        // Ctrl+R reloads like F5.
+        QVERIFY(testhelfer::laden(b->aktuell()->page(), QUrl(QStringLiteral("https://start.test/"))));
+        const int vorher = server().anfragen_an(QStringLiteral("https://start.test/")).size();
+        b->aktuell()->setFocus();
+        QTest::keyClick(b, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(testhelfer::warte_bis(
+            [&] { return server().anfragen_an(QStringLiteral("https://start.test/")).size() > vorher; }));
 
         if (!qEnvironmentVariableIsEmpty("NK_BILDSCHIRMFOTO")) {
             b->tabs->setTabText(0, QStringLiteral("Nebelkauz – Start"));

@@ -12,6 +12,7 @@
 #include "engine_helfer.h"
 #include "features/bericht.h"
 #include "features/download_regeln.h"
+#include "features/sitzung_frage.h"
 #include "filter/interceptor.h"
 #include "testserver.h"
 #include "window/ansicht.h"
@@ -27,7 +28,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -359,6 +362,9 @@ private slots:
         _speichern_unter = pfad;
         download_starten(QStringLiteral("https://dl.test/setup2"));
         QCOMPARE(_fragen.size(), 1);
+        // The user's download folder (XDG; without a user-dirs file ~/Downloads).
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+                 QDir::homePath() + QStringLiteral("/Downloads"));
         QCOMPARE(_startpfade, QStringList{QDir::homePath() + QStringLiteral("/Downloads/setup.EXE")});
         QCOMPARE(b().download_liste->count(), 1);
         QListWidgetItem *e = b().download_liste->item(0);
@@ -411,7 +417,8 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         b().einst.daten["download_warnung"] = true;
         QCOMPARE(_fragen.size(), gewarnt ? 1 : 0);
-        QCOMPARE(_startpfade, QStringList{QDir::homePath() + QStringLiteral("/Downloads/") + angeboten});
+        // The save dialog starts in the folder chosen for the first download.
+        QCOMPARE(_startpfade, QStringList{_ziel.path() + QLatin1Char('/') + angeboten});
         QCOMPARE(b().download_liste->count(), eintraege);
         QVERIFY(b().download_dock->isHidden());
     }
@@ -514,19 +521,22 @@ private slots:
         QTest::addColumn<QByteArray>("gespeichert"); // JSON; "jetzt-N" means N seconds before now
         QTest::addColumn<bool>("schalter");
         QTest::addColumn<bool>("gezeigt");
-        QTest::newRow("standard") << QByteArray("0") << true << true;
-        QTest::newRow("vor einem tag") << QByteArray("jetzt-86400") << true << false;
-        QTest::newRow("eine sekunde zu frueh") << QByteArray("jetzt-1209599") << true << false;
-        QTest::newRow("genau 14 tage") << QByteArray("jetzt-1209600") << true << true;
-        QTest::newRow("zukunft") << QByteArray("jetzt-(-86400)") << true << false;
-        QTest::newRow("schalter aus") << QByteArray("0") << false << false;
-        QTest::newRow("kein zahlwert") << QByteArray("\"gestern\"") << true << true;
+        QTest::addColumn<bool>("gemerkt"); // the time is renewed
+        // The first start only stores the time: no box for a new user.
+        QTest::newRow("erster start") << QByteArray("0") << true << false << true;
+        QTest::newRow("vor einem tag") << QByteArray("jetzt-86400") << true << false << false;
+        QTest::newRow("eine sekunde zu frueh") << QByteArray("jetzt-1209599") << true << false << false;
+        QTest::newRow("genau 14 tage") << QByteArray("jetzt-1209600") << true << true << true;
+        QTest::newRow("zukunft") << QByteArray("jetzt-(-86400)") << true << false << false;
+        QTest::newRow("schalter aus") << QByteArray("0") << false << false << false;
+        QTest::newRow("kein zahlwert") << QByteArray("\"gestern\"") << true << true << true;
     }
     void erinnerung()
     {
         QFETCH(QByteArray, gespeichert);
         QFETCH(bool, schalter);
         QFETCH(bool, gezeigt);
+        QFETCH(bool, gemerkt);
         antworten_zuruecksetzen();
         Json wert;
         if (gespeichert.startsWith("jetzt-")) {
@@ -553,7 +563,15 @@ private slots:
 
         if (!gezeigt) {
             QCOMPARE(_infos.size(), 0);
-            JSON_GLEICH(b().einst.daten["letzte_update_erinnerung"], wert);
+            if (!gemerkt) {
+                JSON_GLEICH(b().einst.daten["letzte_update_erinnerung"], wert);
+                return;
+            }
+            // Stored in memory and in the file, as a number with fraction.
+            const Json &neu = b().einst.daten["letzte_update_erinnerung"];
+            QVERIFY(neu.is_number_float());
+            QVERIFY(neu.get<double>() >= vorher - 0.001 && neu.get<double>() <= wanduhr_sekunden() + 0.001);
+            JSON_GLEICH(datei_json()["letzte_update_erinnerung"], neu);
             return;
         }
         QCOMPARE(_infos.size(), 1);
@@ -665,6 +683,42 @@ private slots:
         b().einst.daten["startseite"] = START.toStdString();
         QCOMPARE(b().tabs->count(), 1);
         QVERIFY(b().aktuell()->url().isEmpty());
+    }
+
+    // The menu entry (and its shortcut, the same action) asks once, saying
+    // what goes; only Yes wipes.
+    void sitzung_loeschen_fragt_einmal()
+    {
+        antworten_zuruecksetzen();
+        QAction *eintrag = nullptr;
+        for (QAction *menue : b().menuBar()->actions())
+            if (menue->menu())
+                for (QAction *a : menue->menu()->actions())
+                    if (a->text() == QStringLiteral("Sitzung löschen"))
+                        eintrag = a;
+        QVERIFY(eintrag);
+        b().neuer_tab();
+        const int vorher = b().tabs->count();
+        b().http_gefragt.insert(QStringLiteral("bleibt.test"));
+
+        _frage_antwort = false;
+        eintrag->trigger();
+        QCOMPARE(_fragen.size(), 1);
+        QCOMPARE(int(_fragen[0].art), int(dialoge::Art::Warnung));
+        QCOMPARE(_fragen[0].titel, QStringLiteral("Sitzung löschen"));
+        QCOMPARE(_fragen[0].text, sitzung_frage_text());
+        QVERIFY(_fragen[0].text.contains(QStringLiteral("Alle offenen Tabs werden geschlossen")));
+        QVERIFY(_fragen[0].text.contains(QStringLiteral("Cookies")));
+        QCOMPARE(b().tabs->count(), vorher);
+        QVERIFY(b().http_gefragt.contains(QStringLiteral("bleibt.test")));
+
+        _fragen.clear();
+        _frage_antwort = true;
+        eintrag->trigger();
+        QCOMPARE(_fragen.size(), 1);
+        QCOMPARE(b().tabs->count(), 1);
+        QVERIFY(b().http_gefragt.isEmpty());
+        antworten_zuruecksetzen();
     }
 
 private:

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -182,6 +183,9 @@ private slots:
                                                            QWebEnginePage::Feature(merkmal));
         if (ablehnen) {
             QVERIFY(_fragen.isEmpty());
+            // Not silent: a note in the status bar, in German.
+            QCOMPARE(_browser->statusBar()->currentMessage(),
+                     QStringLiteral("„ort.test“ wollte Zugriff auf Standort – automatisch abgelehnt."));
         } else {
             QCOMPARE(_fragen.size(), 1);
             QCOMPARE(_fragen[0].titel, QStringLiteral("Berechtigung"));
@@ -196,8 +200,37 @@ private slots:
         _einst->daten["berechtigungen_ablehnen"] = true;
     }
 
-    // A failed HTTPS load offers plain HTTP once; Yes keeps port, path, query
-    // and fragment and the interceptor lets the plain request through.
+    // A refused file:// or ftp:// navigation leaves the page where it was and
+    // says so in the status bar, without a box.
+    void datei_gesperrt_mit_hinweis_data()
+    {
+        QTest::addColumn<QString>("url");
+        // (This engine no longer loads ftp:// at all, so no ftp address ever
+        // reaches the gate to be refused there.)
+        QTest::newRow("file") << "file:///etc/hostname";
+        QTest::newRow("file, Ordner") << "file:///tmp/";
+    }
+    void datei_gesperrt_mit_hinweis()
+    {
+        QFETCH(QString, url);
+        _einst->daten["dateizugriff_sperren"] = true;
+        server().setze(QStringLiteral("https://bleibt.test/"), html("<title>bleibt</title>", "<p>x</p>"));
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://bleibt.test/"))));
+        _browser->statusBar()->clearMessage();
+        ansicht()->setUrl(QUrl(url));
+        QVERIFY(warte_bis([this] { return !_browser->statusBar()->currentMessage().isEmpty(); }, 5000));
+        QCOMPARE(_browser->statusBar()->currentMessage(),
+                 QStringLiteral("Gesperrt: ") + url
+                     + QStringLiteral(" – lokale Dateien und FTP sind abgeschaltet (Einstellungen, „Navigation zu "
+                                      "file:// und ftp:// sperren“)."));
+        QVERIFY(_fragen.isEmpty());
+        QTest::qWait(300);
+        QCOMPARE(ansicht()->title(), QStringLiteral("bleibt"));
+    }
+
+    // A failed HTTPS load of an upgraded address offers plain HTTP once; Yes
+    // keeps port, path, query and fragment and the interceptor lets the plain
+    // request through.
     void https_rueckfall()
     {
         server().tls_verweigern(QStringLiteral("kaputt.test"));
@@ -206,7 +239,7 @@ private slots:
         _antwort = true;
 
         QVERIFY(!naechstes_laden(ansicht(), [this] {
-            ansicht()->setUrl(QUrl(QStringLiteral("https://kaputt.test:8443/pfad/seite?a=1&b=%C3%BC#teil")));
+            ansicht()->setUrl(QUrl(QStringLiteral("http://kaputt.test:8443/pfad/seite?a=1&b=%C3%BC#teil")));
         }));
         QVERIFY(warte_bis([this] { return !_fragen.isEmpty(); }, 5000));
         QCOMPARE(_fragen.size(), 1);
@@ -225,7 +258,8 @@ private slots:
 
         // Asked once per host: a further failure asks nothing.
         _fragen.clear();
-        QVERIFY(!naechstes_laden(ansicht(), [this] { ansicht()->setUrl(QUrl(QStringLiteral("https://kaputt.test/nochmal"))); }));
+        _browser->http_ausnahmen.remove(QStringLiteral("kaputt.test"));
+        QVERIFY(!naechstes_laden(ansicht(), [this] { ansicht()->setUrl(QUrl(QStringLiteral("http://kaputt.test/nochmal"))); }));
         QTest::qWait(700);
         QVERIFY(_fragen.isEmpty());
     }
@@ -250,7 +284,7 @@ private slots:
 
         Ansicht *tab = _browser->neuer_tab();
         QPointer<Ansicht> weg(tab);
-        QVERIFY(!naechstes_laden(tab, [&] { tab->setUrl(QUrl(QStringLiteral("https://%1/").arg(host))); }));
+        QVERIFY(!naechstes_laden(tab, [&] { tab->setUrl(QUrl(QStringLiteral("http://%1/").arg(host))); }));
         // The check runs 400 ms after the failure: a download asked for just now
         // lies one second before it.
         if (fall == QLatin1String("download"))

@@ -17,7 +17,7 @@ QStringList kopf(const QString &root, const QString &sandbox)
     return {
         QStringLiteral("Nebelkauz mit Qt-Widgets 6.4.2 (Qt 6.4.3)"),
         QStringLiteral("Chromium-Engine: 102.0.5005.177"),
-        QStringLiteral("Die Engine ist nur so sicher wie dein Update-Stand (sudo pacman -Syu)."),
+        QStringLiteral("Die Engine ist nur so sicher wie dein Update-Stand (") + update_befehl() + QStringLiteral(")."),
         QStringLiteral("Filter: 12 Domains, 3 Netzwerkregeln, 4 Kosmetikregeln"),
         QString(),
         root,
@@ -273,8 +273,35 @@ private slots:
         QCOMPARE(erinnerung_text(QStringLiteral("6.4.2"), QStringLiteral("unbekannt"), QStringLiteral("Qt")),
                  QStringLiteral("Qt 6.4.2 / Chromium unbekannt\n\nDie Browser-Engine bekommt Sicherheitsupdates nur "
                                 "über System- bzw. Qt-Updates. Bitte regelmäßig aktualisieren, z. B.:\n"
-                                "    sudo pacman -Syu\n\nDiese Erinnerung kommt höchstens alle "
-                                "14 Tage (abschaltbar unter „Erweitert“)."));
+                                "    ")
+                     + update_befehl()
+                     + QStringLiteral("\n\nDiese Erinnerung kommt höchstens alle 14 Tage (abschaltbar unter "
+                                      "„Erweitert“)."));
+    }
+
+    // Only the default 0 or a missing key is the first start; a damaged entry
+    // still leads to one reminder.
+    void erste_erinnerung_data()
+    {
+        QTest::addColumn<QByteArray>("gespeichert"); // empty: key absent
+        QTest::addColumn<bool>("erste");
+        QTest::newRow("standard") << QByteArray("0") << true;
+        QTest::newRow("0.0") << QByteArray("0.0") << true;
+        QTest::newRow("schluessel fehlt") << QByteArray() << true;
+        QTest::newRow("gestern") << QByteArray::number(JETZT - TAG, 'f', 3) << false;
+        QTest::newRow("text") << QByteArray("\"gestern\"") << false;
+        QTest::newRow("null") << QByteArray("null") << false;
+    }
+    void erste_erinnerung()
+    {
+        QFETCH(QByteArray, gespeichert);
+        QFETCH(bool, erste);
+        Json d = STANDARD_EINSTELLUNGEN();
+        if (gespeichert.isEmpty())
+            d.erase("letzte_update_erinnerung");
+        else
+            d["letzte_update_erinnerung"] = Json::parse(gespeichert.toStdString());
+        QCOMPARE(::erste_erinnerung(d), erste);
     }
 
     void wanduhr_mit_bruchteil()

@@ -95,13 +95,15 @@ private slots:
         QTest::addColumn<QString>("erwartet");
         QTest::newRow("kurz") << "Start" << "Start";
         QTest::newRow("genau 25") << QString(25, QLatin1Char('x')) << QString(25, QLatin1Char('x'));
-        QTest::newRow("zu lang") << "abcdefghijklmnopqrstuvwxyz0123" << "abcdefghijklmnopqrstuvwxy";
+        QTest::newRow("zu lang") << "abcdefghijklmnopqrstuvwxyz0123" << "abcdefghijklmnopqrstuvwxy…";
         QTest::newRow("Und-Zeichen") << "Tom & Jerry" << "Tom && Jerry";
+        QTest::newRow("Und-Zeichen, gekürzt") << "Tom & Jerry – ein Titel mit Überlänge" << "Tom && Jerry – ein Titel m…";
+        QTest::newRow("26, eins zu viel") << QString(26, QLatin1Char('x')) << QString(25, QLatin1Char('x')) + "…";
         // 24 letters then an owl outside the BMP: 25 code points, 26 UTF-16 units.
         QTest::newRow("Surrogat am Ende") << QString(24, QLatin1Char('a')) + QStringLiteral("🦉zz")
-                                          << QString(24, QLatin1Char('a')) + QStringLiteral("🦉");
+                                          << QString(24, QLatin1Char('a')) + QStringLiteral("🦉…");
         QTest::newRow("nur Emoji") << QString(30, QLatin1Char(' ')).replace(QLatin1Char(' '), QStringLiteral("🦉"))
-                                   << QString(25, QLatin1Char(' ')).replace(QLatin1Char(' '), QStringLiteral("🦉"));
+                                   << QString(25, QLatin1Char(' ')).replace(QLatin1Char(' '), QStringLiteral("🦉")) + "…";
         QTest::newRow("einsames Surrogat") << QString(QChar(0xD83E)) + QStringLiteral("b") << QString(QChar(0xD83E)) + "b";
         QTest::newRow("leer") << "" << "";
     }

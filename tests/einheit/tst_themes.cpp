@@ -3,6 +3,7 @@
 #include "window/themes.h"
 
 #include <QRegularExpression>
+#include <QFile>
 #include <QTest>
 
 class TestThemes : public QObject
@@ -10,12 +11,15 @@ class TestThemes : public QObject
     Q_OBJECT
 
 private slots:
-    // The template is a compiled-in resource with 21 rules and only known placeholders.
+    // The template is a compiled-in resource with 26 rules and only known placeholders.
     void vorlage()
     {
         const QString vorlage = STYLE_VORLAGE();
-        QCOMPARE(vorlage.count(QLatin1Char('{')), 21);
-        QCOMPARE(vorlage.count(QLatin1Char('}')), 21);
+        QCOMPARE(vorlage.count(QLatin1Char('{')), 26);
+        QCOMPARE(vorlage.count(QLatin1Char('}')), 26);
+        // A ticked box shows its tick, drawn from a compiled-in image.
+        QVERIFY(vorlage.contains(QStringLiteral("QCheckBox::indicator:checked { background: @akzent;")));
+        QVERIFY(QFile::exists(QStringLiteral(":/nk/window/symbole/haken.svg")));
         QVERIFY(vorlage.startsWith(QStringLiteral("QMainWindow, QDialog, QDockWidget, QStatusBar {")));
         static const QRegularExpression platzhalter(QStringLiteral("@([a-z]+)"));
         auto it = platzhalter.globalMatch(vorlage);

@@ -267,19 +267,22 @@ private slots:
         QTest::addColumn<bool>("test_ca");
         QTest::addColumn<QString>("beschreibung"); // exact, or a part of the client's own text
         QTest::addColumn<bool>("exakt");
-        QTest::newRow("404") << "/fehlt" << true << "Not Found" << false;
-        QTest::newRow("500") << "/fehler500" << true << "Internal Server Error" << false;
+        QTest::newRow("404") << "/fehlt" << true << "HTTP-Status 404" << true;
+        QTest::newRow("500") << "/fehler500" << true << "HTTP-Status 500" << true;
         QTest::newRow("HTML gross") << "/html" << true << "Antwort ist keine Liste" << true;
         QTest::newRow("HTML klein") << "/html_klein" << true << "Antwort ist keine Liste" << true;
         QTest::newRow("HTML am Rand") << "/html_am_rand" << true << "Antwort ist keine Liste" << true;
         QTest::newRow("schweigt") << "/still" << true << "Zeitüberschreitung: keine Antwort innerhalb von 700 ms"
                                   << true;
-        QTest::newRow("fremdes Zertifikat") << "/crlf" << false << "certificate" << false;
-        QTest::newRow("Umleitung auf http") << "/nach_http" << true << "Insecure redirect" << false;
-        QTest::newRow("Umleitung im Kreis") << "/kreis" << true << "redirect" << false;
-        // Qt reports this one in its own words ("Unknown protocol specified").
+        // In German, never in the client's English words.
+        QTest::newRow("fremdes Zertifikat") << "/crlf" << false
+                                            << "TLS-Fehler: keine sichere Verbindung (Zertifikat oder Verschlüsselung)"
+                                            << true;
+        QTest::newRow("Umleitung auf http") << "/nach_http" << true << "Unsichere Umleitung (von HTTPS auf HTTP)"
+                                            << true;
+        QTest::newRow("Umleitung im Kreis") << "/kreis" << true << "Zu viele Umleitungen" << true;
         QTest::newRow("3xx ohne Ziel") << "/ohne_ziel" << true << "" << false;
-        QTest::newRow("Verbindung abgelehnt") << "!abgelehnt" << true << "Connection refused" << false;
+        QTest::newRow("Verbindung abgelehnt") << "!abgelehnt" << true << "Verbindung abgelehnt" << true;
     }
     void fehler()
     {
@@ -457,8 +460,8 @@ private slots:
     {
         QTest::addColumn<QString>("fall");
         QTest::addColumn<QString>("beschreibung");
-        QTest::newRow("Datenträger voll") << "voll" << "No space left on device";
-        QTest::newRow("Umbenennen scheitert") << "ziel_ordner" << "Is a directory";
+        QTest::newRow("Datenträger voll") << "voll" << "kein Speicherplatz mehr";
+        QTest::newRow("Umbenennen scheitert") << "ziel_ordner" << "dort steht ein Ordner";
     }
     void schreibfehler()
     {

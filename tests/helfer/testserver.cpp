@@ -377,10 +377,17 @@ struct TestServer::Innen
             puffer.clear();
             sock->write("HTTP/1.1 200 Connection established\r\n\r\n");
             if (d->verweigert.contains(a.host)) {
-                // The client's handshake meets a closed connection.
+                // Like a server that speaks no TLS on this port: the client's
+                // handshake gets plain HTTP back (a TLS protocol error), then
+                // the connection closes.
+                // After the tunnel's answer has been read on its own.
                 ende = true;
                 sock->flush();
-                QTimer::singleShot(0, this, [this] { schliessen(); });
+                QTimer::singleShot(150, this, [this] {
+                    sock->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    sock->flush();
+                    QTimer::singleShot(200, this, [this] { schliessen(); });
+                });
                 return;
             }
             tunnel = true;
