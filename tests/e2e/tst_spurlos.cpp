@@ -266,8 +266,11 @@ private slots:
                               ".pki/nssdb/pkcs11.txt"};
         const QStringList gefunden = Lauf::inhalt(lauf.home.path());
         QCOMPARE(gefunden.join(QLatin1Char(' ')), (programm + nss).join(QLatin1Char(' ')));
-        // The private runtime folder went with the program.
-        QCOMPARE(Lauf::inhalt(lauf.laufzeit.path()), QStringList());
+        // The private runtime folder went with the program. What stays is the
+        // folder through which a later start finds the running one: its socket
+        // and lock file, no browsing data; a later start takes them over.
+        QCOMPARE(Lauf::inhalt(lauf.laufzeit.path()),
+                 (QStringList{"nebelkauz", "nebelkauz/instanz", "nebelkauz/instanz.sperre"}));
     }
 
     // With the SOCKS5 switch on, nothing goes direct: an unusable address
