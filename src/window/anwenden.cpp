@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "window/browser.h"
 #include "window/engine_attribute.h"
+#include "window/symbole.h"
 #include "window/themes.h"
 #include "window/user_agent.h"
 
@@ -20,6 +21,17 @@ QString theme_name(const Json &daten)
     return it->is_string() ? QString::fromStdString(it->get_ref<const std::string &>()) : QString();
 }
 
+// The colour of the design's text, or of the system's for a design without colours.
+QColor symbol_farbe(const QString &theme)
+{
+    for (const Theme &t : THEMES)
+        if (t.hat_farben && theme == QString::fromUtf8(t.name))
+            for (const auto &[name, wert] : t.farben)
+                if (std::string_view(name) == "text")
+                    return QColor(QLatin1String(wert));
+    return QApplication::palette().color(QPalette::ButtonText);
+}
+
 } // namespace
 
 void Browser::einstellungen_anwenden()
@@ -28,7 +40,9 @@ void Browser::einstellungen_anwenden()
     einst.schalter_spiegeln();
 
     QApplication::setStyle(QStringLiteral("Fusion"));
-    qApp->setStyleSheet(stylesheet_fuer(theme_name(einst.daten)));
+    const QString theme = theme_name(einst.daten);
+    qApp->setStyleSheet(stylesheet_fuer(theme));
+    symbole_setzen(this, symbol_farbe(theme));
 
     profil->setHttpUserAgent(einst.schalter("ua_vereinheitlichen") ? neutraler_user_agent(original_ua) : original_ua);
     profil->setHttpAcceptLanguage(einst.schalter("sprache_vereinheitlichen") ? QStringLiteral("en-US,en;q=0.9")

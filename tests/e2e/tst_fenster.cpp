@@ -15,6 +15,8 @@
 #include "window/user_agent.h"
 
 #include <QAction>
+#include <QImage>
+#include <QSet>
 #include <QApplication>
 #include <QDirIterator>
 #include <QDockWidget>
@@ -76,6 +78,28 @@ class TestFenster : public QObject
     {
         b->adressleiste->setText(text);
         QTest::keyClick(b->adressleiste, Qt::Key_Return);
+    }
+
+    // The opaque colours an action's icon is drawn in (the edges, blended
+    // with transparency, left out).
+    static QSet<QRgb> symbol_farben(QAction *aktion)
+    {
+        const QImage bild = aktion->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        QSet<QRgb> farben;
+        for (int y = 0; y < bild.height(); ++y)
+            for (int x = 0; x < bild.width(); ++x)
+                if (qAlpha(bild.pixel(x, y)) == 255)
+                    farben.insert(bild.pixel(x, y) | 0xff000000u);
+        return farben;
+    }
+    static int deckung(const QImage &bild)
+    {
+        int n = 0;
+        const QImage b = bild.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x)
+                n += qAlpha(b.pixel(x, y)) > 128;
+        return n;
     }
 
 private slots:
@@ -162,6 +186,16 @@ private slots:
                 QCOMPARE(eintraege[i]->toolTip(), tipps[i]);
         QCOMPARE(eintraege[2]->shortcuts(),
                  (QList<QKeySequence>{QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}));
+        // Every glyph is drawn as a compiled-in icon in the design's text
+        // colour: no emoji font needed, visible in the dark and the light design.
+        for (int i : {0, 1, 2, 6, 7, 8, 9})
+            QCOMPARE(symbol_farben(eintraege[i]), QSet<QRgb>{QColor(QStringLiteral("#e6e6ea")).rgb()});
+        b->einst.daten["theme"] = "Modern hell";
+        b->einstellungen_anwenden();
+        for (int i : {0, 1, 2, 6, 7, 8, 9})
+            QCOMPARE(symbol_farben(eintraege[i]), QSet<QRgb>{QColor(QStringLiteral("#1d1e24")).rgb()});
+        b->einst.daten["theme"] = "Modern dunkel";
+        b->einstellungen_anwenden();
 
         QStringList fensterweit;
         for (QAction *a : b->actions())
@@ -188,9 +222,12 @@ private slots:
         lz = Json::array({5, Json::object({{"url", 7}}), "https://start.test/"});
         b->anzeige_aktualisieren();
         QCOMPARE(b->stern->text(), QStringLiteral("☆"));
+        const QImage leer = b->stern->icon().pixmap(32, 32).toImage();
         lz.push_back(Json::object({{"titel", "Start"}, {"url", "https://start.test/"}}));
         b->anzeige_aktualisieren();
         QCOMPARE(b->stern->text(), QStringLiteral("★"));
+        // The icon follows the glyph: the full star covers more.
+        QVERIFY(deckung(b->stern->icon().pixmap(32, 32).toImage()) > deckung(leer));
         lz = "kaputt";
         b->anzeige_aktualisieren();
         QCOMPARE(b->stern->text(), QStringLiteral("☆"));

@@ -29,6 +29,9 @@ private slots:
         QTest::newRow("about:blank bleibt") << "about:blank" << "about:blank";
         QTest::newRow("about:blank groß") << " About:Blank " << "about:blank";
         QTest::newRow("leer") << "   " << "";
+        QTest::newRow("data bleibt") << "data:text/html,<p>Willkommen bei uns</p>"
+                                     << "data:text/html,<p>Willkommen bei uns</p>";
+        QTest::newRow("about bleibt") << "about:version" << "about:version";
     }
 
     void normalisieren()
@@ -37,7 +40,9 @@ private slots:
         QFETCH(QString, erwartet);
         const QString ergebnis = startseite_normalisieren(eingabe, QStringLiteral("DuckDuckGo"));
         QCOMPARE(ergebnis, erwartet);
-        if (!erwartet.isEmpty() && erwartet != QLatin1String("about:blank")) {
+        // An address with a scheme of its own (about:, data:) stays as it is.
+        if (!erwartet.isEmpty() && !erwartet.startsWith(QLatin1String("about:")) &&
+            !erwartet.startsWith(QLatin1String("data:"))) {
             // Exactly the address bar's rule.
             QCOMPARE(ergebnis, adresse_fuer_eingabe(eingabe, QStringLiteral("DuckDuckGo")));
             // And an address the engine opens as such.
