@@ -25,6 +25,7 @@ Seite::Seite(QWebEngineProfile *profil, Browser *b, QObject *eltern) : QWebEngin
     connect(this, &QWebEnginePage::featurePermissionRequested, this, &Seite::_berechtigung_alt);
 #endif
     connect(this, &QWebEnginePage::urlChanged, this, &Seite::_kosmetik_nachziehen);
+    connect(this, &QWebEnginePage::newWindowRequested, this, &Seite::_neues_fenster);
     // A navigation refused by the gate or turned into a download also ends as
     // a failed load (it is stopped, "aborted"); only a load that really failed
     // may lead to the HTTPS fallback question.
@@ -169,6 +170,20 @@ void Seite::_kosmetik_nachziehen(const QUrl &url)
         runJavaScript(QStringLiteral("var b = window.__nk_kosmetik;"
                                      "if (b && b.replaceSync) b.replaceSync(''); else if (b) b.textContent = '';"),
                       QWebEngineScript::ApplicationWorld);
+}
+
+void Seite::_neues_fenster(QWebEngineNewWindowRequest &anfrage)
+{
+    if (browser->einst.schalter("popups_blocken") && !anfrage.isUserInitiated()) {
+        // Page-controlled text: cut to a sensible length; the status bar shows plain text.
+        QString adresse = anfrage.requestedUrl().toDisplayString();
+        if (adresse.size() > 120)
+            adresse = adresse.left(120) + QStringLiteral("…");
+        hinweis_zeigen(browser, Hinweis::PopupBlockiert, adresse, url().host());
+        return;
+    }
+    if (Ansicht *neu = browser->neuer_tab())
+        anfrage.openIn(neu->page());
 }
 
 bool Seite::_entscheide(const QString &host, const QString &name)

@@ -6,6 +6,7 @@
 
 #include <QMetaEnum>
 #include <QWebEnginePage>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
 #include <QtGlobal>
 #include <optional>
@@ -70,6 +71,11 @@ public:
 #else
     void _berechtigung_alt(const QUrl &herkunft, QWebEnginePage::Feature merkmal);
 #endif
+
+    // Every kind of new window (tab, background tab, window, dialog) becomes a
+    // new, current tab; one that script asked for without the user is refused
+    // with a note while pop-ups are blocked.
+    void _neues_fenster(QWebEngineNewWindowRequest &anfrage);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType typ, bool hauptrahmen) override;

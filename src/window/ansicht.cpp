@@ -20,7 +20,7 @@ void Ansicht::setUrl(const QUrl &url)
 
 QWebEngineView *Ansicht::createWindow(QWebEnginePage::WebWindowType)
 {
-    // Every kind of new window (tab, background tab, window, dialog) becomes a
-    // new, current tab.
-    return browser->neuer_tab();
+    // New windows are the page's decision (Seite::_neues_fenster): only there
+    // is it known whether the user asked for one.
+    return nullptr;
 }

@@ -61,4 +61,8 @@ void Browser::einstellungen_anwenden()
         einstellungen->setAttribute(*attribut,
                                     einst.schalter(zeile.schalter) ? zeile.schutzwert : attr_original.value(name));
     }
+    // Every new window a page asks for reaches the page (Seite), which knows
+    // whether the user asked for it and refuses script pop-ups with a note;
+    // the engine's own blocker would drop them without a word.
+    einstellungen->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
 }

@@ -16,7 +16,7 @@ struct EngineAttribut
 };
 
 // Applied in this order.
-inline constexpr std::array<EngineAttribut, 11> ENGINE_ATTRIBUTE{{
+inline constexpr std::array<EngineAttribut, 10> ENGINE_ATTRIBUTE{{
     {"WebRTCPublicInterfacesOnly", "webrtc_ip_schutz", true},
     {"PluginsEnabled", "plugins_aus", false},
     {"JavascriptCanAccessClipboard", "zwischenablage_sperren", false},
@@ -27,7 +27,6 @@ inline constexpr std::array<EngineAttribut, 11> ENGINE_ATTRIBUTE{{
     {"LocalContentCanAccessFileUrls", "dateizugriff_sperren", false},
     {"WebGLEnabled", "webgl_aus", false},
     {"ReadingFromCanvasEnabled", "canvas_blocken", false},
-    {"JavascriptCanOpenWindows", "popups_blocken", false},
 }};
 
 // The attribute of that name in the Qt we are built against; nothing when this

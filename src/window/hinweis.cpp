@@ -48,6 +48,9 @@ QString hinweis_text(Hinweis art, const QString &was, const QString &host)
     case Hinweis::BerechtigungAbgelehnt:
         return QStringLiteral("„") + host + QStringLiteral("“ wollte Zugriff auf ") + berechtigung_deutsch(was)
             + QStringLiteral(" – automatisch abgelehnt.");
+    case Hinweis::PopupBlockiert:
+        return QStringLiteral("Pop-up von „") + host + QStringLiteral("“ blockiert: ") + was
+            + QStringLiteral(" (Einstellungen, „Pop-ups per JavaScript blockieren“).");
     }
     return {};
 }

@@ -360,11 +360,13 @@ private slots:
     {
         QWebEngineSettings *s = b->profil->settings();
 #if QT_VERSION < QT_VERSION_CHECK(6, 6, 0)
-        QCOMPARE(b->attr_original.size(), 10);
+        QCOMPARE(b->attr_original.size(), 9);
         QVERIFY(!b->attr_original.contains(QStringLiteral("ReadingFromCanvasEnabled")));
 #else
-        QCOMPARE(b->attr_original.size(), 11);
+        QCOMPARE(b->attr_original.size(), 10);
 #endif
+        // Pop-ups are the page's decision: the engine lets every request through to it.
+        QCOMPARE(s->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows), true);
         QCOMPARE(s->testAttribute(QWebEngineSettings::JavascriptCanAccessClipboard), false);
         QCOMPARE(s->testAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly), true);
         QCOMPARE(s->testAttribute(QWebEngineSettings::WebGLEnabled), false); // webgl_aus at "Maximal"

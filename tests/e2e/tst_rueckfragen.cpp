@@ -228,6 +228,56 @@ private slots:
         QCOMPARE(ansicht()->title(), QStringLiteral("bleibt"));
     }
 
+    // A pop-up that script opens on its own is refused with a note while
+    // pop-ups are blocked, and opens as a tab when they are not; one the user
+    // asks for (a click on a link to a new window) always opens.
+    void popups()
+    {
+        const QByteArray seite = "<a id=l href='https://popup.test/klick' target=_blank style='position:fixed;"
+                                 "inset:0;display:block'>neu</a><script>setTimeout(function () {"
+                                 " window.open('https://popup.test/skript'); }, 50);</script>";
+        server().setze(QStringLiteral("https://oeffner.test/"), html("<title>oeffner</title>", seite));
+        for (const char *pfad : {"https://popup.test/skript", "https://popup.test/klick"})
+            server().setze(QString::fromLatin1(pfad), html("<title>popup</title>", "<p>popup</p>"));
+        const int tabs = _browser->tabs->count();
+
+        _einst->daten["popups_blocken"] = true;
+        _browser->einstellungen_anwenden();
+        _browser->statusBar()->clearMessage();
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://oeffner.test/"))));
+        QVERIFY(warte_bis([this] { return !_browser->statusBar()->currentMessage().isEmpty(); }, 5000));
+        QCOMPARE(_browser->statusBar()->currentMessage(),
+                 QStringLiteral("Pop-up von „oeffner.test“ blockiert: https://popup.test/skript (Einstellungen, "
+                                "„Pop-ups per JavaScript blockieren“)."));
+        QTest::qWait(500);
+        QCOMPARE(_browser->tabs->count(), tabs);
+        QVERIFY(server().anfragen_an(QStringLiteral("popup.test/skript")).isEmpty());
+        QVERIFY(_fragen.isEmpty());
+
+        // The user's click opens its window, as a tab, even now.
+        _browser->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_browser));
+        Ansicht *oeffner = ansicht();
+        QVERIFY(warte_bis([&] { return oeffner->focusProxy() != nullptr; }));
+        QWidget *flaeche = oeffner->focusProxy();
+        QTest::qWait(300); // the page's first frame drawn: the click lands on the link
+        QTest::mouseClick(flaeche, Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(warte_bis([&] { return _browser->tabs->count() == tabs + 1; }, 10000));
+        QVERIFY(warte_bis([] { return !server().anfragen_an(QStringLiteral("popup.test/klick")).isEmpty(); }));
+        _browser->tab_schliessen(_browser->tabs->currentIndex());
+        QVERIFY(warte_bis([&] { return _browser->tabs->count() == tabs; }));
+
+        // Pop-ups allowed: the script's window opens as a tab.
+        _einst->daten["popups_blocken"] = false;
+        _browser->einstellungen_anwenden();
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://oeffner.test/"))));
+        QVERIFY(warte_bis([] { return !server().anfragen_an(QStringLiteral("popup.test/skript")).isEmpty(); }));
+        QVERIFY(warte_bis([&] { return _browser->tabs->count() == tabs + 1; }));
+        _browser->tab_schliessen(_browser->tabs->currentIndex());
+        _einst->daten["popups_blocken"] = true;
+        _browser->einstellungen_anwenden();
+    }
+
     // A failed HTTPS load of an upgraded address offers plain HTTP once; Yes
     // keeps port, path, query and fragment and the interceptor lets the plain
     // request through.

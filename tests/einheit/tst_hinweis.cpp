@@ -25,6 +25,9 @@ private slots:
                                   << "„karte.test“ wollte Zugriff auf Standort – automatisch abgelehnt.";
         QTest::newRow("Kamera") << int(Hinweis::BerechtigungAbgelehnt) << "MediaVideoCapture" << "a.test"
                                 << "„a.test“ wollte Zugriff auf Kamera – automatisch abgelehnt.";
+        QTest::newRow("Pop-up") << int(Hinweis::PopupBlockiert) << "https://werbung.test/fenster" << "seite.test"
+                                << "Pop-up von „seite.test“ blockiert: https://werbung.test/fenster (Einstellungen, "
+                                   "„Pop-ups per JavaScript blockieren“).";
         QTest::newRow("unbekannt") << int(Hinweis::BerechtigungAbgelehnt) << "Neuartig" << "a.test"
                                    << "„a.test“ wollte Zugriff auf Neuartig – automatisch abgelehnt.";
     }
