@@ -15,12 +15,11 @@
 //
 // bench/run_seitenladen.sh fetches the lists and runs it.
 
-#include "app/chromium_flags.h"
 #include "app/einstellungen.h"
 #include "app/schalter.h"
 #include "app/spurlos.h"
+#include "app/start.h"
 #include "filter/regel.h"
-#include "page/webrtc.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
 #include "testserver.h"
@@ -183,10 +182,8 @@ int kind_browser(int argc, char **argv, const QUrl &url)
     // As the program starts, without the question boxes of a first start.
     regex_jit_abschalten();
     Einstellungen einst;
-    chromium_flags_setzen(einst.daten);
     const Laufzeitordner laufzeit;
-    spurlos_einrichten(laufzeit.pfad());
-    ice_schema_registrieren();
+    vor_der_anwendung(einst, laufzeit);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nebelkauz"));
     Browser fenster(&einst);

@@ -8,14 +8,6 @@
 
 namespace {
 
-bool an(const Json &daten, const char *key)
-{
-    if (!daten.is_object())
-        return false;
-    auto it = daten.find(key);
-    return it != daten.end() && wahr(*it);
-}
-
 QString adresse_von(const Json &daten)
 {
     if (!daten.is_object())
@@ -43,7 +35,7 @@ bool proxy_adresse_gueltig(const QString &adresse)
 
 ProxyZustand proxy_zustand(const Json &daten)
 {
-    if (!an(daten, "proxy_aktiv"))
+    if (!schalter_an(daten, "proxy_aktiv"))
         return ProxyZustand::aus;
     return proxy_adresse_gueltig(adresse_von(daten)) ? ProxyZustand::aktiv : ProxyZustand::ungueltig;
 }
@@ -53,9 +45,9 @@ QStringList chromium_flags(const Json &daten)
     const ProxyZustand proxy = proxy_zustand(daten);
     QStringList flags;
     // With a proxy, WebRTC must not send UDP around it, whatever the switch says.
-    if (an(daten, "webrtc_ip_schutz") || proxy != ProxyZustand::aus)
+    if (schalter_an(daten, "webrtc_ip_schutz") || proxy != ProxyZustand::aus)
         flags << QStringLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp");
-    if (an(daten, "engine_haertung"))
+    if (schalter_an(daten, "engine_haertung"))
         flags << QStringLiteral("--no-pings") << QStringLiteral("--disable-background-networking")
               << QStringLiteral("--disable-domain-reliability") << QStringLiteral("--disable-breakpad");
     if (proxy == ProxyZustand::aktiv) {
@@ -120,9 +112,9 @@ QStringList neustart_aenderungen(const Json &vorher, const Json &nachher)
     QStringList labels;
     for (const auto &sch : SCHALTER)
         for (const char *key : NEUSTART_SCHLUESSEL)
-            if (std::string_view(sch.key) == key && an(vorher, key) != an(nachher, key))
+            if (std::string_view(sch.key) == key && schalter_an(vorher, key) != schalter_an(nachher, key))
                 labels << QString::fromUtf8(sch.label);
-    if (an(nachher, "proxy_aktiv") && an(vorher, "proxy_aktiv") && adresse_von(vorher) != adresse_von(nachher))
+    if (schalter_an(nachher, "proxy_aktiv") && schalter_an(vorher, "proxy_aktiv") && adresse_von(vorher) != adresse_von(nachher))
         labels << QStringLiteral("Proxy-Adresse");
     return labels;
 }

@@ -210,11 +210,15 @@ void Einstellungen::speichern()
     }
 }
 
-bool Einstellungen::schalter(std::string_view key) const
+bool schalter_an(const Json &daten, std::string_view key)
 {
+    if (!daten.is_object())
+        return false;
     auto it = daten.find(s(key));
     return it != daten.end() && wahr(*it);
 }
+
+bool Einstellungen::schalter(std::string_view key) const { return schalter_an(daten, key); }
 
 QString Einstellungen::text(std::string_view key, const QString &ersatz) const
 {

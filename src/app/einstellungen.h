@@ -23,6 +23,9 @@ const Json &STANDARD_EINSTELLUNGEN();
 
 // Truth rule: false, null, 0, "", [] and {} are off; everything else is on.
 bool wahr(const Json &wert);
+// A switch of a settings map (any JSON value) by the truth rule; off when
+// the map is no object or lacks the key.
+bool schalter_an(const Json &daten, std::string_view key);
 
 // Whether the list with this key is active by `aktiv` (any JSON value), falling
 // back to LISTEN_STANDARD_AKTIV for keys the map lacks or when it is no object.

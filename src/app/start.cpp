@@ -26,17 +26,22 @@ void sandbox_fuer_root_abschalten()
             chromium_flags_verbinden(geerbt, {QStringLiteral("--no-sandbox")}).toLocal8Bit());
 }
 
+void vor_der_anwendung(const Einstellungen &einst, const Laufzeitordner &laufzeit)
+{
+    chromium_flags_setzen(einst.daten);
+    spurlos_einrichten(laufzeit.pfad());
+    ice_schema_registrieren();
+}
+
 int nebelkauz_starten(int argc, char **argv)
 {
     if (const auto ende = aufruf_vorab(argc, argv))
         return *ende;
     regex_jit_abschalten();
     Einstellungen einst;
-    chromium_flags_setzen(einst.daten);
     // Declared before the application: removed after the engine has ended.
     const Laufzeitordner laufzeit;
-    spurlos_einrichten(laufzeit.pfad());
-    ice_schema_registrieren();
+    vor_der_anwendung(einst, laufzeit);
     if (const QString warnung = proxy_warnung(start_einstellungen()); !warnung.isEmpty()) {
         std::printf("%s\n", warnung.toUtf8().constData());
         std::fflush(stdout);

@@ -30,14 +30,6 @@ QString toolkit_name() { return QStringLiteral("Qt"); }
 
 namespace {
 
-bool an(const Json &daten, const char *key)
-{
-    if (!daten.is_object())
-        return false;
-    auto it = daten.find(key);
-    return it != daten.end() && wahr(*it);
-}
-
 bool flag_gesetzt(const QString &flags, QLatin1String flag)
 {
     const auto teile = QStringView(flags).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -69,7 +61,7 @@ QString schalter_zeile(const Schalter &sch, const Json &daten, const Json &start
         != NEUSTART_SCHLUESSEL.end();
     const Json &wirksam = startgebunden ? start : daten;
 
-    bool mark = an(wirksam, sch.key);
+    bool mark = schalter_an(wirksam, sch.key);
     QString zusatz;
     if (key == "proxy_aktiv") {
         const ProxyZustand z = proxy_zustand(wirksam);
@@ -86,10 +78,10 @@ QString schalter_zeile(const Schalter &sch, const Json &daten, const Json &start
             mark = true;
             zusatz = QStringLiteral(" – mit Proxy ist WebRTC ganz abgeschaltet");
         }
-        if (an(daten, sch.key) != an(start, sch.key))
+        if (schalter_an(daten, sch.key) != schalter_an(start, sch.key))
             zusatz += QStringLiteral(" (nach Neustart)");
     } else if (startgebunden) {
-        if (an(daten, sch.key) != mark)
+        if (schalter_an(daten, sch.key) != mark)
             zusatz = QStringLiteral(" (nach Neustart)");
     } else if (key == "gpc_senden" && mark && !websocket_kopf) {
         zusatz = QStringLiteral(" – nicht beim WebSocket-Verbindungsaufbau (von der Engine nicht unterstützt)");

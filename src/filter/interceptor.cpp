@@ -8,16 +8,6 @@
 
 #include <QWebEngineProfile>
 
-namespace {
-
-bool schalter(const Json &daten, const char *key)
-{
-    auto it = daten.find(key);
-    return it != daten.end() && wahr(*it);
-}
-
-} // namespace
-
 QString typ_name(QWebEngineUrlRequestInfo::ResourceType typ)
 {
     for (const auto &[t, name] : TYP_NAMEN)
@@ -35,11 +25,11 @@ Entscheidung entscheide(const Json &daten, const Blocker &blocker, const QSet<QS
     // The page itself is never blocked here: a listed top-level site is the
     // navigation check's business, with a prompt.
     if (typ != QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
-        if (schalter(daten, "tracker_blocken") && blocker.ist_geblockt(host)) {
+        if (schalter_an(daten, "tracker_blocken") && blocker.ist_geblockt(host)) {
             e.blocken = true;
             return e;
         }
-        if (schalter(daten, "filterlisten_nutzen") && blocker.hat_regeln()) {
+        if (schalter_an(daten, "filterlisten_nutzen") && blocker.hat_regeln()) {
             const QString erste = klein(erste_partei.host());
             QString kopie;
             const bool dritt = ist_drittanbieter(klein_ansicht(host, kopie), erste);
@@ -51,9 +41,9 @@ Entscheidung entscheide(const Json &daten, const Blocker &blocker, const QSet<QS
         }
     }
 
-    e.datenschutz_kopf = schalter(daten, "gpc_senden");
+    e.datenschutz_kopf = schalter_an(daten, "gpc_senden");
 
-    if (schalter(daten, "https_only") && url.scheme() == QLatin1String("http") && !LOKALE_HOSTS().contains(host) &&
+    if (schalter_an(daten, "https_only") && url.scheme() == QLatin1String("http") && !LOKALE_HOSTS().contains(host) &&
         !http_ausnahmen.contains(host)) {
         QUrl sicher = url;
         sicher.setScheme(QStringLiteral("https"));
