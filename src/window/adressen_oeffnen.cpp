@@ -5,6 +5,7 @@
 #include "app/befehlszeile.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
+#include "window/startseite.h"
 
 #include <QStatusBar>
 #include <QTabWidget>
@@ -32,7 +33,7 @@ void adressen_oeffnen(Browser &fenster, const QStringList &argumente, bool erste
         ++geoeffnet;
     }
     if (!erster_start && geoeffnet == 0 && abgelehnt == 0)
-        fenster.neuer_tab(fenster.einst.text("startseite"));
+        fenster.neuer_tab(startseite_adresse(fenster.einst));
     if (abgelehnt > 0)
         fenster.statusBar()->showMessage(
             QStringLiteral("Lokale Datei nicht geöffnet: „Navigation zu file:// und ftp:// sperren“ ist an."),

@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
+
 QIcon symbol_icon(const QString &zeichen, const QColor &farbe)
 {
     for (const Symbol &s : SYMBOLE) {
@@ -31,6 +33,12 @@ QIcon symbol_icon(const QString &zeichen, const QColor &farbe)
 
 namespace {
 
+bool hat_symbol(const QString &text)
+{
+    return std::any_of(SYMBOLE.begin(), SYMBOLE.end(),
+                       [&](const Symbol &s) { return text == QString::fromUtf8(s.zeichen); });
+}
+
 // The glyph an action's icon was drawn for, and in which colour.
 const char *const GEZEICHNET = "nk_symbol";
 const char *const FARBE = "nk_symbolfarbe";
@@ -49,7 +57,7 @@ void zeichnen(QAction *aktion)
 void symbole_setzen(QWidget *fenster, const QColor &farbe)
 {
     for (QAction *aktion : fenster->findChildren<QAction *>()) {
-        if (symbol_icon(aktion->text(), farbe).isNull() && !aktion->property(FARBE).isValid())
+        if (!hat_symbol(aktion->text()) && !aktion->property(FARBE).isValid())
             continue;
         if (!aktion->property(FARBE).isValid()) {
             // A glyph that changes (the bookmark star) takes its icon along.
