@@ -1039,6 +1039,8 @@ void TstFingerabdruck::frische_rahmen_data()
     QTest::newRow("innerHTML") << "document.body.insertAdjacentHTML('beforeend', '<div><iframe></iframe></div>'); var w = window[0];";
     QTest::newRow("innerHTML setzen") << "var d = document.createElement('div'); document.body.appendChild(d); d.innerHTML = '<iframe></iframe>'; var w = window[0];";
     QTest::newRow("fragment") << "var t = document.createDocumentFragment(); t.appendChild(document.createElement('iframe')); document.body.appendChild(t); var w = window[0];";
+    QTest::newRow("replaceChildren") << "var d = document.createElement('div'); document.body.appendChild(d); d.replaceChildren(document.createElement('iframe')); var w = window[0];";
+    QTest::newRow("Range.insertNode") << "var r = document.createRange(); r.selectNodeContents(document.body); r.insertNode(document.createElement('iframe')); var w = window[0];";
     QTest::newRow("document.write") << "var f = document.createElement('iframe'); document.body.appendChild(f); f.contentDocument.write('<script>parent.nk_kind = {hw: navigator.hardwareConcurrency}<\\/script>'); var w = window[0];";
     QTest::newRow("blob") << "var f = document.createElement('iframe'); f.src = URL.createObjectURL(new Blob(['<p>b</p>'], {type: 'text/html'})); document.body.appendChild(f); var w = window[0];";
 }

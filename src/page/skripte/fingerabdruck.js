@@ -831,7 +831,7 @@
         var BlobK = g.Blob, GURL = g.URL;
         if (typeof WorkerK !== 'function' || typeof BlobK !== 'function' || !GURL)
             return;
-        var objekt_url = GURL.createObjectURL;
+        var objekt_url = GURL.createObjectURL, widerrufen = GURL.revokeObjectURL;
         var basis = function () {
             return im_worker ? (flags.worker_url || String(g.location.href)) : String(g.document.baseURI);
         };
@@ -845,8 +845,12 @@
                     var modul = optionen && optionen.type === 'module';
                     var quelle = quelle_fuer_worker(ziel_url);
                     var text;
+                    // The protection's text holds the site key: its blob address
+                    // must not stay readable for the worker's own code. A module
+                    // revokes its own address before the page's module runs.
                     if (modul) {
-                        var schutz = anwenden(objekt_url, GURL, [new BlobK([quelle], {type: 'text/javascript'})]);
+                        var schutz = anwenden(objekt_url, GURL, [new BlobK(
+                            ['URL.revokeObjectURL(import.meta.url);\n' + quelle], {type: 'text/javascript'})]);
                         text = 'import ' + json_text(schutz) + ';\nimport ' + json_text(ziel_url) + ';\n';
                     } else {
                         text = quelle + 'importScripts(' + json_text(ziel_url) + ');\n';
@@ -855,7 +859,15 @@
                     var neu_argumente = [blob_url];
                     for (var i = 1; i < argumente.length; i++)
                         neu_argumente[i] = argumente[i];
-                    return bauen(ziel, neu_argumente, neu_ziel === ersatz ? ziel : neu_ziel);
+                    try {
+                        return bauen(ziel, neu_argumente, neu_ziel === ersatz ? ziel : neu_ziel);
+                    } finally {
+                        // A classic worker's blob (it holds the key) is taken when
+                        // the worker is made; a module's holds only imports and is
+                        // fetched later.
+                        if (!modul)
+                            anwenden(widerrufen, GURL, [blob_url]);
+                    }
                 } catch (e) {
                     sauber(e);
                     throw e;
@@ -1009,9 +1021,11 @@
         };
         var node_p = schnittstelle('Node');
         knoten_argumente(node_p, ['appendChild', 'insertBefore', 'replaceChild']);
-        knoten_argumente(element_p, ['append', 'prepend', 'after', 'before', 'replaceWith', 'insertAdjacentElement']);
-        knoten_argumente(schnittstelle('DocumentFragment'), ['append', 'prepend']);
-        knoten_argumente(schnittstelle('Document'), ['append', 'prepend']);
+        knoten_argumente(element_p, ['append', 'prepend', 'after', 'before', 'replaceWith', 'replaceChildren',
+                                     'insertAdjacentElement']);
+        knoten_argumente(schnittstelle('DocumentFragment'), ['append', 'prepend', 'replaceChildren']);
+        knoten_argumente(schnittstelle('Document'), ['append', 'prepend', 'replaceChildren']);
+        knoten_argumente(schnittstelle('Range'), ['insertNode', 'surroundContents']);
         knoten_argumente(schnittstelle('CharacterData'), ['after', 'before', 'replaceWith']);
         var html_nachsehen = function (dies, text) {
             if (anwenden(index_von, anwenden(klein, String(text), []), ['frame']) >= 0
