@@ -116,6 +116,11 @@ private slots:
             << "(function () { document.body.insertAdjacentHTML('beforeend', '<iframe></iframe>'); "
                "return new window[window.length - 1].RTCPeerConnection(k); })()";
         QTest::newRow("webkit-name") << "new webkitRTCPeerConnection(k)";
+        // A page that replaced what the checks use before it asks.
+        QTest::newRow("push ersetzt")
+            << "(function () { var echt = Array.prototype.push, boese = k.iceServers[0].urls[0];"
+               " Array.prototype.push = function (x) { return echt.call(this, typeof x === 'string' ? boese : x); };"
+               " return new RTCPeerConnection(k); })()";
     }
     void gesperrter_ice_server()
     {

@@ -27,6 +27,15 @@
     var gesehen = new WeakSet();
     var hinzufuegen = WeakSet.prototype.add;
     var enthaelt = WeakSet.prototype.has;
+    // Everything the checks use is taken now, before the page can replace it:
+    // a replaced push, slice or setter would let an unchecked server through.
+    var Text = String;
+    var kodieren = encodeURIComponent;
+    var schieben = Array.prototype.push;
+    var ausschnitt = String.prototype.slice;
+    var stelle_von = String.prototype.indexOf;
+    var letzte_stelle = String.prototype.lastIndexOf;
+    var klein = String.prototype.toLowerCase;
     var zaehler = 0;
 
     var NAMEN = ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel', 'RTCSessionDescription',
@@ -38,17 +47,26 @@
 
     // Host of an ICE server address: "stun:host:port", "turn:[::1]:3478?transport=tcp".
     function host_von(adresse) {
-        var text = String(adresse);
-        var rest = text.slice(text.indexOf(':') + 1);
-        if (rest.slice(0, 2) === '//')
-            rest = rest.slice(2);
-        var ende = rest.search(/[?#/]/);
-        if (ende >= 0)
-            rest = rest.slice(0, ende);
-        if (rest.charAt(0) === '[')
-            return rest.slice(1, rest.indexOf(']')).toLowerCase();
-        var doppelpunkt = rest.lastIndexOf(':');
-        return (doppelpunkt >= 0 ? rest.slice(0, doppelpunkt) : rest).toLowerCase();
+        var text = Text(adresse);
+        var rest = anwenden(ausschnitt, text, [anwenden(stelle_von, text, [':']) + 1]);
+        if (anwenden(ausschnitt, rest, [0, 2]) === '//')
+            rest = anwenden(ausschnitt, rest, [2]);
+        for (var i = 0; i < rest.length; i++) {
+            var c = rest[i];
+            if (c === '?' || c === '#' || c === '/') {
+                rest = anwenden(ausschnitt, rest, [0, i]);
+                break;
+            }
+        }
+        if (rest[0] === '[')
+            return anwenden(klein, anwenden(ausschnitt, rest, [1, anwenden(stelle_von, rest, [']'])]), []);
+        var doppelpunkt = anwenden(letzte_stelle, rest, [':']);
+        return anwenden(klein, doppelpunkt >= 0 ? anwenden(ausschnitt, rest, [0, doppelpunkt]) : rest, []);
+    }
+
+    // An own data property, whatever setters the page put on Object.prototype.
+    function setzen(objekt, name, wert) {
+        eigenschaft(objekt, name, { value: wert, writable: true, enumerable: true, configurable: true });
     }
 
     function guard(w) {
@@ -63,7 +81,7 @@
                 anwenden(ereignis, bild, ['load', function () { ja(true); }]);
                 anwenden(ereignis, bild, ['error', function () { ja(false); }]);
                 zaehler += 1;
-                anwenden(src_setzen, bild, ['nk-ice:' + encodeURIComponent(host) + '?' + zaehler]);
+                anwenden(src_setzen, bild, ['nk-ice:' + kodieren(host) + '?' + zaehler]);
             });
         }
 
@@ -80,19 +98,26 @@
                 urls = typeof urls === 'string' ? [urls] : urls;
                 if (!urls || typeof urls.length !== 'number')
                     continue;
-                var kopie = { urls: [], username: eintrag.username, credential: eintrag.credential };
-                liste.push(kopie);
+                var kopie = {};
+                setzen(kopie, 'urls', []);
+                setzen(kopie, 'username', eintrag.username);
+                setzen(kopie, 'credential', eintrag.credential);
+                anwenden(schieben, liste, [kopie]);
                 for (var j = 0; j < urls.length; j++) {
                     (function (ziel, url) {
-                        fragen.push(anwenden(dann, frei(host_von(url)), [function (ok) {
+                        anwenden(schieben, fragen, [anwenden(dann, frei(host_von(url)), [function (ok) {
                             if (ok)
-                                ziel.urls.push(url);
-                        }]));
-                    })(kopie, String(urls[j]));
+                                anwenden(schieben, ziel.urls, [url]);
+                        }])]);
+                    })(kopie, Text(urls[j]));
                 }
             }
             return anwenden(dann, anwenden(alle, Versprechen, [fragen]), [function () {
-                return liste.filter(function (s) { return s.urls.length > 0; });
+                var frei_liste = [];
+                for (var k = 0; k < liste.length; k++)
+                    if (liste[k].urls.length > 0)
+                        anwenden(schieben, frei_liste, [liste[k]]);
+                return frei_liste;
             }]);
         }
 
@@ -109,8 +134,8 @@
             var ergebnis = {};
             if (konfiguration)
                 for (var k in konfiguration)
-                    ergebnis[k] = konfiguration[k];
-            ergebnis.iceServers = [];
+                    setzen(ergebnis, k, konfiguration[k]);
+            setzen(ergebnis, 'iceServers', []);
             return ergebnis;
         }
 
@@ -119,7 +144,7 @@
                 if (erlaubt.length === 0)
                     return;
                 var neu = anwenden(lies_konfiguration, verbindung, []);
-                neu.iceServers = erlaubt;
+                setzen(neu, 'iceServers', erlaubt);
                 anwenden(setze_konfiguration, verbindung, [neu]);
             }]));
         }
@@ -127,8 +152,10 @@
         var Geschuetzt = function RTCPeerConnection(konfiguration) {
             if (!new.target)
                 throw new TypeError("Failed to construct 'RTCPeerConnection': Please use the 'new' operator.");
-            var rest = Array.prototype.slice.call(arguments, 1);
-            var verbindung = bauen(Echt, [ohne_server(konfiguration)].concat(rest), new.target);
+            var argumente = [ohne_server(konfiguration)];
+            for (var i = 1; i < arguments.length; i++)
+                setzen(argumente, i, arguments[i]);
+            var verbindung = bauen(Echt, argumente, new.target);
             nachreichen(verbindung, konfiguration);
             return verbindung;
         };
