@@ -31,6 +31,7 @@ Json baue_standard()
     d["lesezeichen"] = Json::array();
     d["js_erlaubt"] = Json::array();
     d["js_gesperrt"] = Json::array();
+    d["schutz_aus"] = Json::array();
     d["proxy_adresse"] = "127.0.0.1:9050";
     d["listen_aktiv"] = LISTEN_STANDARD_AKTIV();
     d["letzte_update_erinnerung"] = 0;

@@ -18,7 +18,7 @@ QString EINSTELLUNGS_DATEI();
 
 // Default activation of the five catalogue lists, by list key.
 const Json &LISTEN_STANDARD_AKTIV();
-// Nine fixed keys, then every switch of SCHALTER with its "Maximal" value.
+// Ten fixed keys, then every switch of SCHALTER with its "Maximal" value.
 const Json &STANDARD_EINSTELLUNGEN();
 
 // Truth rule: false, null, 0, "", [] and {} are off; everything else is on.

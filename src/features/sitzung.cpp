@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "window/ansicht.h"
 #include "window/browser.h"
-#include "page/sitzungs_schluessel.h"
+#include "page/seiten_zustand.h"
 #include "window/startseite.h"
 
 #include <QList>
@@ -20,13 +20,11 @@ void Browser::sitzung_loeschen()
     profil->clearHttpCache();
     profil->clearAllVisitedLinks();
 
-    // Emptied in place: the interceptor holds this very http_ausnahmen object.
-    http_ausnahmen.clear();
-    http_gefragt.clear();
-    block_ausnahmen.clear();
+    // What the session allowed goes, with the secret behind the fingerprint
+    // keys; what the user set per site stays.
+    seiten().sitzung_beenden();
 
     blocker.geblockt = 0;
-    sitzungs_schluessel().erneuern();
 
     QList<QWidget *> alte;
     for (int i = 0; i < tabs->count(); ++i)

@@ -5,6 +5,7 @@
 #include "filter/basis_domain.h"
 #include "filter/blocker.h"
 #include "filter/klassifizierer.h"
+#include "page/seiten_zustand.h"
 
 #include <QWebEngineProfile>
 
@@ -17,16 +18,18 @@ QString typ_name(QWebEngineUrlRequestInfo::ResourceType typ)
 }
 
 Entscheidung entscheide(const Json &daten, const Blocker &blocker, const QSet<QString> &http_ausnahmen,
-                        const QUrl &url, QWebEngineUrlRequestInfo::ResourceType typ, const QUrl &erste_partei)
+                        const QUrl &url, QWebEngineUrlRequestInfo::ResourceType typ, const QUrl &erste_partei,
+                        bool schutz_aus)
 {
     Entscheidung e;
     const QString host = url.host();
 
     // The page itself is never blocked here: a listed top-level site is the
     // navigation check's business, with a prompt.
-    if (typ != QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+    if (typ != QWebEngineUrlRequestInfo::ResourceTypeMainFrame && !schutz_aus) {
         if (schalter_an(daten, "tracker_blocken") && blocker.ist_geblockt(host)) {
             e.blocken = true;
+            e.grund = Blockgrund::Domain;
             return e;
         }
         if (schalter_an(daten, "filterlisten_nutzen") && blocker.hat_regeln()) {
@@ -36,6 +39,7 @@ Entscheidung entscheide(const Json &daten, const Blocker &blocker, const QSet<QS
             // The URL's text (`toString()`) is only made when a rule is filed under the host.
             if (blocker.regel_blockt(url, host, typ_name(typ), erste, dritt)) {
                 e.blocken = true;
+                e.grund = Blockgrund::Regel;
                 return e;
             }
         }
@@ -44,7 +48,7 @@ Entscheidung entscheide(const Json &daten, const Blocker &blocker, const QSet<QS
     e.datenschutz_kopf = schalter_an(daten, "gpc_senden");
 
     if (schalter_an(daten, "https_only") && url.scheme() == QLatin1String("http") && !LOKALE_HOSTS().contains(host) &&
-        !http_ausnahmen.contains(host)) {
+        !(!http_ausnahmen.isEmpty() && http_ausnahmen.contains(host_normal(host)))) {
         QUrl sicher = url;
         sicher.setScheme(QStringLiteral("https"));
         if (sicher.port() == 80)
@@ -54,18 +58,23 @@ Entscheidung entscheide(const Json &daten, const Blocker &blocker, const QSet<QS
     return e;
 }
 
-Interceptor::Interceptor(Einstellungen &e, Blocker &b, const QSet<QString> &h, QObject *eltern)
-    : QWebEngineUrlRequestInterceptor(eltern), einst(e), blocker(b), http_ausnahmen(h)
+Interceptor::Interceptor(Einstellungen &e, Blocker &b, const SeitenZustand &s, QObject *eltern)
+    : QWebEngineUrlRequestInterceptor(eltern), einst(e), blocker(b), seiten(s)
 {
 }
 
 void Interceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
-    const Entscheidung e = entscheide(einst.daten, blocker, http_ausnahmen, info.requestUrl(), info.resourceType(),
-                                      info.firstPartyUrl());
+    // Judged by the top-level site the engine names for the request, never by
+    // the frame that makes it: a frame cannot switch protection off for itself.
+    const QUrl erste_partei = info.firstPartyUrl();
+    const bool schutz_aus = seiten.schutz_aus(erste_partei.host());
+    const Entscheidung e = entscheide(einst.daten, blocker, seiten.http_ausnahmen(), info.requestUrl(),
+                                      info.resourceType(), erste_partei, schutz_aus);
     if (e.blocken) {
         ++blocker.geblockt;
         info.block(true);
+        emit blockiert(BlockEintrag{info.requestUrl(), typ_name(info.resourceType()), erste_partei, e.grund});
         return;
     }
     // The profile's identity on every request, also on those of workers and

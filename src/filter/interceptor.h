@@ -13,6 +13,7 @@
 #include <utility>
 
 class Blocker;
+class SeitenZustand;
 
 // Engine resource types and the type names network rules use for them; every
 // type without a pair here is "other".
@@ -30,10 +31,19 @@ inline constexpr std::array<std::pair<QWebEngineUrlRequestInfo::ResourceType, co
 
 QString typ_name(QWebEngineUrlRequestInfo::ResourceType typ);
 
+// Why a request is blocked.
+enum class Blockgrund
+{
+    Keiner,
+    Domain, // its host or a parent domain is listed (built-in list or a domain list)
+    Regel,  // a network rule of a filter list
+};
+
 // What becomes of one request.
 struct Entscheidung
 {
     bool blocken = false;
+    Blockgrund grund = Blockgrund::Keiner;
     bool datenschutz_kopf = false; // send "Sec-GPC: 1" and "DNT: 1"
     QUrl umleitung;                // valid: redirect there (HTTP -> HTTPS)
 };
@@ -41,8 +51,20 @@ struct Entscheidung
 // The whole decision for one request, from plain values; the counter is the
 // caller's business. `erste_partei` is the request's first-party URL (may be
 // empty); it is only looked at when network rules are consulted.
+// `http_ausnahmen` holds hosts in `host_normal` form. `schutz_aus`: the
+// request's top-level site has protection off, so nothing is blocked.
 Entscheidung entscheide(const Json &daten, const Blocker &blocker, const QSet<QString> &http_ausnahmen,
-                        const QUrl &url, QWebEngineUrlRequestInfo::ResourceType typ, const QUrl &erste_partei);
+                        const QUrl &url, QWebEngineUrlRequestInfo::ResourceType typ, const QUrl &erste_partei,
+                        bool schutz_aus = false);
+
+// One blocked request as the window lists it for its page.
+struct BlockEintrag
+{
+    QUrl url;
+    QString typ;        // type name as rules name it ("image", "script" …)
+    QUrl erste_partei;  // the top-level page the request was made for
+    Blockgrund grund = Blockgrund::Keiner;
+};
 
 // Thin adapter between the engine and `entscheide`; the engine calls it on the
 // UI thread for every request of the profile.
@@ -51,10 +73,14 @@ class Interceptor : public QWebEngineUrlRequestInterceptor
     Q_OBJECT
 
 public:
-    Interceptor(Einstellungen &einst, Blocker &blocker, const QSet<QString> &http_ausnahmen, QObject *eltern);
+    Interceptor(Einstellungen &einst, Blocker &blocker, const SeitenZustand &seiten, QObject *eltern);
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 
     Einstellungen &einst;
     Blocker &blocker;
-    const QSet<QString> &http_ausnahmen;
+    const SeitenZustand &seiten;
+
+signals:
+    // Every blocked request, right when it is blocked (UI thread).
+    void blockiert(const BlockEintrag &eintrag);
 };

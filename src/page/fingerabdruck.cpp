@@ -3,7 +3,7 @@
 #include "page/fingerabdruck.h"
 
 #include "page/skript.h"
-#include "page/sitzungs_schluessel.h"
+#include "page/seiten_zustand.h"
 #include "window/browser.h"
 
 #include <QFile>
@@ -31,7 +31,7 @@ QString fp_site(const QString &host)
     return ace.isEmpty() ? host.toLower() : QString::fromLatin1(ace).toLower();
 }
 
-QString fp_flags_text(const QString &schluessel, const QString &site, const FpSchalter &schalter)
+QString fp_flags_text(const QString &schluessel, const QString &site, const FpSchalter &schalter, bool aus)
 {
     const auto wert = [](bool an) { return an ? QStringLiteral("true") : QStringLiteral("false"); };
     return QStringLiteral("{\"schluessel\": ") + json_text(schluessel)     //
@@ -42,10 +42,11 @@ QString fp_flags_text(const QString &schluessel, const QString &site, const FpSc
            + QStringLiteral(", \"audio\": ") + wert(schalter.audio)           //
            + QStringLiteral(", \"webgl\": ") + wert(schalter.webgl)           //
            + QStringLiteral(", \"webgl_aus\": ") + wert(schalter.webgl_aus)   //
-           + QStringLiteral(", \"sprache\": ") + wert(schalter.sprache) + QLatin1Char('}');
+           + QStringLiteral(", \"sprache\": ") + wert(schalter.sprache)          //
+           + (aus ? QStringLiteral(", \"aus\": true") : QString()) + QLatin1Char('}');
 }
 
-QString fp_skript_text(const QString &schluessel, const QString &site, const FpSchalter &schalter)
+QString fp_skript_text(const QString &schluessel, const QString &site, const FpSchalter &schalter, bool aus)
 {
     if (!schalter.irgendeiner())
         return QString();
@@ -54,7 +55,7 @@ QString fp_skript_text(const QString &schluessel, const QString &site, const FpS
     Q_ASSERT(text.count(QLatin1String("__FLAGS__")) == 1);
     if (text.isEmpty())
         return QString();
-    return text.replace(QLatin1String("__FLAGS__"), fp_flags_text(schluessel, site, schalter));
+    return text.replace(QLatin1String("__FLAGS__"), fp_flags_text(schluessel, site, schalter, aus));
 }
 
 QString Browser::fp_skript(const QString &host) const
@@ -70,5 +71,5 @@ QString Browser::fp_skript(const QString &host) const
     if (!schalter.irgendeiner())
         return QString();
     const QString site = fp_site(host);
-    return fp_skript_text(_fp_schluessel->site_schluessel(site), site, schalter);
+    return fp_skript_text(seiten().fp_schluessel(site), site, schalter, seiten().schutz_aus(host));
 }

@@ -28,8 +28,12 @@ QString FP_JS();
 QString fp_site(const QString &host);
 
 // The flags object as one line of JSON: schluessel, site, hardware, bildschirm,
-// canvas, audio, webgl, webgl_aus, sprache, with ": " and ", " as separators.
-QString fp_flags_text(const QString &schluessel, const QString &site, const FpSchalter &schalter);
+// canvas, audio, webgl, webgl_aus, sprache, with ": " and ", " as separators;
+// then "aus": true when `aus`.
+QString fp_flags_text(const QString &schluessel, const QString &site, const FpSchalter &schalter, bool aus = false);
 
 // The page script for this site key, or a null QString when no section is on.
-QString fp_skript_text(const QString &schluessel, const QString &site, const FpSchalter &schalter);
+// `aus`: protection is off for `site`. The script then leaves the documents of
+// that top-level site alone, but still protects any document it meets of
+// another site (made with it before the browser knew where it went).
+QString fp_skript_text(const QString &schluessel, const QString &site, const FpSchalter &schalter, bool aus = false);

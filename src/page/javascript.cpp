@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "page/javascript.h"
 
+#include "page/seiten_zustand.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
 
@@ -27,8 +28,6 @@ bool js_liste_umschalten(Json &liste, const QString &host)
     return true;
 }
 
-bool Browser::js_erlaubt(const QString &host) const { return js_erlaubt_fuer(einst, host); }
-
 void Browser::js_umschalten()
 {
     Ansicht *ansicht = aktuell();
@@ -37,8 +36,7 @@ void Browser::js_umschalten()
     const QString host = ansicht->url().host();
     if (host.isEmpty())
         return;
-    js_liste_umschalten(einst.liste(einst.schalter("js_standard_aus") ? "js_erlaubt" : "js_gesperrt"), host);
-    einst.speichern();
+    seiten().js_umschalten(host);
     // The reload passes the navigation gate, which applies the new state.
     ansicht->reload();
     anzeige_aktualisieren();

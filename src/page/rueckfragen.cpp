@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "app/dialoge.h"
 #include "page/seite.h"
+#include "page/seiten_zustand.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
 
@@ -11,7 +12,7 @@
 bool Browser::hauptseite_gesperrt(const QString &host) const
 {
     return einst.schalter("tracker_blocken") && einst.schalter("hauptseiten_blocken") && !host.isEmpty()
-           && !block_ausnahmen.contains(host) && blocker.ist_geblockt(host);
+           && !seiten().trotzdem_offen(host) && !seiten().schutz_aus(host) && blocker.ist_geblockt(host);
 }
 
 void Browser::frage_gesperrte_seite(Ansicht *ansicht, const QUrl &url)
@@ -26,7 +27,7 @@ void Browser::frage_gesperrte_seite(Ansicht *ansicht, const QUrl &url)
                                    dialoge::Art::Warnung);
     if (!ja || !ziel)
         return;
-    block_ausnahmen.insert(host);
+    seiten().trotzdem_oeffnen(host);
     ziel->setUrl(url);
 }
 
@@ -51,12 +52,12 @@ void Browser::https_fehler_pruefen(Ansicht *ansicht)
     if (!http_versuch_sinnvoll(fehler.art, url, seite->ohne_https_verlangt_fuer(host)))
         return;
     if (!einst.schalter("https_only") || url.scheme() != QLatin1String("https") || host.isEmpty()
-        || http_ausnahmen.contains(host) || http_gefragt.contains(host))
+        || seiten().http_erlaubt(host) || seiten().http_gefragt(host))
         return;
 
     // Marked before the box opens: further failures of this host while the box
     // is still open must not stack up more boxes.
-    http_gefragt.insert(host);
+    seiten().http_gefragt_merken(host);
 
     QPointer<Ansicht> ziel(ansicht);
     const bool ja = dialoge::frage(
@@ -67,7 +68,7 @@ void Browser::https_fehler_pruefen(Ansicht *ansicht)
                              "Unverschlüsselt über HTTP versuchen? Andere könnten dabei mitlesen."));
     if (!ja)
         return;
-    http_ausnahmen.insert(host);
+    seiten().http_erlauben(host);
     if (!ziel)
         return;
     QUrl http(url);

@@ -3,6 +3,7 @@
 #include "page/seite.h"
 
 #include "app/dialoge.h"
+#include "page/seiten_zustand.h"
 #include "page/skript.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
@@ -30,6 +31,11 @@ Seite::Seite(QWebEngineProfile *profil, Browser *b, QObject *eltern) : QWebEngin
     // a failed load (it is stopped, "aborted"); only a load that really failed
     // may lead to the HTTPS fallback question.
     connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        // A new document: what was blocked for the previous one is its business.
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus && !info.isErrorPage() && !_fehlerseite_laedt) {
+            _blockiert.clear();
+            _blockiert_anzahl = 0;
+        }
         _ladezustand(info);
         // The address may change before the new document exists; once more
         // when the load is done, so the committed document surely has it.
@@ -65,7 +71,7 @@ bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool ha
         // The page's own settings: other tabs keep their state.
         // Only a real change: every attribute change sends the whole set of
         // preferences to the page's renderers.
-        const bool js = browser->js_erlaubt(host);
+        const bool js = browser->seiten().js_erlaubt(host);
         if (settings()->testAttribute(QWebEngineSettings::JavascriptEnabled) != js)
             settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, js);
         _skripte_aktualisieren(host);
@@ -170,6 +176,13 @@ void Seite::_kosmetik_nachziehen(const QUrl &url)
         runJavaScript(QStringLiteral("var b = window.__nk_kosmetik;"
                                      "if (b && b.replaceSync) b.replaceSync(''); else if (b) b.textContent = '';"),
                       QWebEngineScript::ApplicationWorld);
+}
+
+void Seite::blockiert_merken(const BlockEintrag &eintrag)
+{
+    ++_blockiert_anzahl;
+    if (_blockiert.size() < BLOCKIERT_HOECHSTENS)
+        _blockiert.append(eintrag);
 }
 
 void Seite::_neues_fenster(QWebEngineNewWindowRequest &anfrage)

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #pragma once
 
+#include "filter/interceptor.h"
 #include "page/fehlerseite.h"
 
 #include <QMetaEnum>
@@ -63,6 +64,14 @@ public:
     {
         return !host.isEmpty() && host == _ohne_https_host;
     }
+    // The requests blocked for this page's current document, oldest first.
+    // A page may block thousands: only the first BLOCKIERT_HOECHSTENS are
+    // kept, the count goes on. Both start afresh with each new document.
+    static constexpr int BLOCKIERT_HOECHSTENS = 500;
+    void blockiert_merken(const BlockEintrag &eintrag);
+    long long blockiert_anzahl() const { return _blockiert_anzahl; }
+    const QList<BlockEintrag> &blockiert() const { return _blockiert; }
+
     // true: allow. Asks unless all requests are to be refused.
     bool _entscheide(const QString &host, const QString &name);
 
@@ -101,4 +110,6 @@ private:
     bool _fehlerseite_laedt = false; // our own error page is on its way in
     quint64 _ladenummer = 0;         // counts loads that are not our error page
     QString _ohne_https_host;
+    QList<BlockEintrag> _blockiert;
+    long long _blockiert_anzahl = 0;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "window/browser.h"
+#include "page/seiten_zustand.h"
 #include "window/engine_attribute.h"
 #include "window/symbole.h"
 #include "window/themes.h"
@@ -65,4 +66,8 @@ void Browser::einstellungen_anwenden()
     // whether the user asked for it and refuses script pop-ups with a note;
     // the engine's own blocker would drop them without a word.
     einstellungen->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+
+    // The sites with protection off, as the settings now hold them.
+    seiten().neu_lesen();
+    schutz_aus_skript_setzen();
 }

@@ -7,7 +7,7 @@
 #include "features/sitzung_frage.h"
 #include "filter/interceptor.h"
 #include "page/skript.h"
-#include "page/sitzungs_schluessel.h"
+#include "page/seiten_zustand.h"
 #include "page/webrtc.h"
 #include "window/ansicht.h"
 #include "window/startseite.h"
@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <chrono>
@@ -40,7 +41,7 @@ Browser::Browser(Einstellungen *e)
     setWindowTitle(QStringLiteral("Nebelkauz"));
     resize(1200, 800);
 
-    _fp_schluessel = std::make_unique<SitzungsSchluessel>();
+    _seiten = std::make_unique<SeitenZustand>(einst);
 
     _profil_einrichten();
 
@@ -101,7 +102,8 @@ void Browser::_profil_einrichten()
     original_ua = profil->httpUserAgent();
     original_sprache = profil->httpAcceptLanguage();
 
-    interceptor = new Interceptor(einst, blocker, http_ausnahmen, profil);
+    interceptor = new Interceptor(einst, blocker, *_seiten, profil);
+    connect(interceptor, &Interceptor::blockiert, this, &Browser::blockiert_zuordnen);
     profil->setUrlRequestInterceptor(interceptor);
     webrtc_schutz_einrichten(profil, einst, blocker, start_einstellungen());
 
@@ -152,6 +154,8 @@ void Browser::_werkzeugleiste()
 
     js_knopf = _aktion(leiste, QStringLiteral("JS"), [this] { js_umschalten(); });
     js_knopf->setToolTip(QStringLiteral("JavaScript für diese Seite erlauben/sperren"));
+    schutz_knopf = _aktion(leiste, QStringLiteral("Schutz ✓"), [this] { schutz_umschalten(); });
+    schutz_knopf->setObjectName(QStringLiteral("schutz_knopf"));
     stern = _aktion(leiste, QStringLiteral("☆"), [this] { lesezeichen_umschalten(); }, QStringLiteral("Ctrl+D"));
     stern->setToolTip(QStringLiteral("Lesezeichen"));
     _aktion(leiste, QStringLiteral("⬇"), [this] { downloads_umschalten(); }, QStringLiteral("Ctrl+J"))
@@ -215,13 +219,16 @@ void Browser::_statusleiste()
         statusBar()->addPermanentWidget(hinweis, 1);
     }
 
-    lbl_geblockt = new QLabel(QStringLiteral("0 blockiert"), this);
+    lbl_geblockt = new QToolButton(this);
+    lbl_geblockt->setObjectName(QStringLiteral("blockiert"));
+    lbl_geblockt->setAutoRaise(true);
+    lbl_geblockt->setText(QStringLiteral("0 blockiert"));
+    connect(lbl_geblockt, &QToolButton::clicked, this, &Browser::blockiert_zeigen);
     statusBar()->addPermanentWidget(lbl_geblockt);
 
     // Once a second rather than per blocked request: a page may block hundreds.
     zaehler_timer = new QTimer(this);
-    connect(zaehler_timer, &QTimer::timeout, this,
-            [this] { lbl_geblockt->setText(QString::number(blocker.geblockt) + QStringLiteral(" blockiert")); });
+    connect(zaehler_timer, &QTimer::timeout, this, &Browser::zaehler_aktualisieren);
     zaehler_timer->start(1000);
 }
 

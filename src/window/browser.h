@@ -27,10 +27,13 @@ class QProgressBar;
 class QTabWidget;
 class QTimer;
 class QToolBar;
+class QToolButton;
+class BlockiertAnzeige;
+struct BlockEintrag;
 class QUrl;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
-class SitzungsSchluessel;
+class SeitenZustand;
 
 // Seconds on the monotonic clock, with fraction.
 double monoton_sekunden();
@@ -61,9 +64,6 @@ private:
 public:
     Einstellungen &einst;
     Blocker blocker;
-    QSet<QString> http_ausnahmen;
-    QSet<QString> http_gefragt;
-    QSet<QString> block_ausnahmen;
     double letzter_download = 0.0;
     QPointer<ListenLader> lader;
     QMap<QString, bool> attr_original;
@@ -75,10 +75,13 @@ public:
     QLabel *schloss = nullptr;
     QLineEdit *adressleiste = nullptr;
     QAction *js_knopf = nullptr;
+    QAction *schutz_knopf = nullptr;
     QAction *stern = nullptr;
     QMenu *lz_menue = nullptr;
     QProgressBar *fortschritt = nullptr;
-    QLabel *lbl_geblockt = nullptr;
+    // The blocked requests of the current tab's page; a click lists them.
+    QToolButton *lbl_geblockt = nullptr;
+    QPointer<BlockiertAnzeige> blockiert_anzeige; // the open list, if any
     QTimer *zaehler_timer = nullptr;
     QListWidget *download_liste = nullptr;
     QDockWidget *download_dock = nullptr;
@@ -105,15 +108,28 @@ public:
     void _listen_fertig(const QString &text);
 
     // Page protection
+    // What is decided per site: JavaScript, protection off, the session's
+    // exceptions, the fingerprint keys.
+    SeitenZustand &seiten() { return *_seiten; }
+    const SeitenZustand &seiten() const { return *_seiten; }
     // The fingerprint script for a page whose top-level host is `host`; null: none.
     QString fp_skript(const QString &host) const;
-    // The session secret behind every site's fingerprint key.
-    SitzungsSchluessel &sitzungs_schluessel() { return *_fp_schluessel; }
     bool hauptseite_gesperrt(const QString &host) const;
     void frage_gesperrte_seite(Ansicht *ansicht, const QUrl &url);
     void https_fehler_pruefen(Ansicht *ansicht); // nullptr: the tab is gone
-    bool js_erlaubt(const QString &host) const;
     void js_umschalten();
+    // "Schutz aus für diese Seite" for the current tab's site, with a reload.
+    void schutz_umschalten();
+    // Element hiding stays away from the sites with protection off: a small
+    // profile script names them (none while there are none).
+    void schutz_aus_skript_setzen();
+    // The status bar's count for the current tab (session total in its tooltip).
+    void zaehler_aktualisieren();
+    // Lists what was blocked on the current tab's page.
+    void blockiert_zeigen();
+    // Gives a blocked request to the page(s) it was made for: those whose
+    // document has the request's first-party address, else those of its site.
+    void blockiert_zuordnen(const BlockEintrag &eintrag);
 
     // Bookmarks
     void lesezeichen_umschalten();
@@ -131,7 +147,7 @@ public:
     void update_erinnerung();
 
 private:
-    std::unique_ptr<SitzungsSchluessel> _fp_schluessel;
+    std::unique_ptr<SeitenZustand> _seiten;
     void _profil_einrichten();
     void _werkzeugleiste();
     void _menues();

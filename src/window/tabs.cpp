@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "features/lesezeichen_liste.h"
 #include "page/seite.h"
+#include "page/seiten_zustand.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
 #include "window/navigation.h"
@@ -59,6 +60,7 @@ void Browser::tab_gewechselt(int)
 {
     fortschritt->hide();
     anzeige_aktualisieren();
+    zaehler_aktualisieren();
 }
 
 void Browser::url_geaendert(const QUrl &, Ansicht *ansicht)
@@ -89,7 +91,20 @@ void Browser::anzeige_aktualisieren()
     stern->setText(gemerkt ? QStringLiteral("★") : QStringLiteral("☆"));
 
     const QString host = url.host();
-    js_knopf->setText(host.isEmpty() || js_erlaubt(host) ? QStringLiteral("JS ✓") : QStringLiteral("JS ✗"));
+    js_knopf->setText(host.isEmpty() || seiten().js_erlaubt(host) ? QStringLiteral("JS ✓") : QStringLiteral("JS ✗"));
+
+    const bool schutz_aus = seiten().schutz_aus(host);
+    schutz_knopf->setEnabled(!host_normal(host).isEmpty());
+    schutz_knopf->setText(schutz_aus ? QStringLiteral("Schutz ✗") : QStringLiteral("Schutz ✓"));
+    schutz_knopf->setToolTip(
+        host.isEmpty() ? QStringLiteral("Schutz für diese Seite an- oder ausschalten")
+        : schutz_aus
+            ? QStringLiteral("Schutz ist für „%1“ ausgeschaltet: kein Blockieren, kein Ausblenden, kein "
+                             "Fingerabdruck-Schutz. Klicken schaltet ihn wieder ein (lädt neu).")
+                  .arg(host)
+            : QStringLiteral("Schutz ist für „%1“ an. Klicken schaltet Blockieren, Ausblenden und "
+                             "Fingerabdruck-Schutz nur für diese Seite aus (lädt neu).")
+                  .arg(host));
 }
 
 void Browser::laden_gestartet(Ansicht *ansicht)

@@ -10,6 +10,7 @@
 #include "app/dialoge.h"
 #include "page/seite.h"
 #include "window/ansicht.h"
+#include "page/seiten_zustand.h"
 #include "window/browser.h"
 
 #include <QApplication>
@@ -141,7 +142,7 @@ private slots:
         QVERIFY(b->schloss->toolTip() != QStringLiteral("Verschlüsselte Verbindung (HTTPS)"));
         QTest::qWait(700);
         QVERIFY(fragen.isEmpty());
-        QVERIFY(b->http_gefragt.isEmpty());
+        QVERIFY(b->seiten().sitzung_leer());
         // The retry link is a plain link to the address.
         const QString html = text_von(ansicht()->page(), true);
         QVERIFY(html.contains(QStringLiteral("href=\"https://weg.nichtda/pfad?a=1\"")));
@@ -201,7 +202,7 @@ private slots:
                                  QStringLiteral("Verschlüsselte Verbindung fehlgeschlagen")));
         QTest::qWait(700);
         QVERIFY(fragen.isEmpty());
-        QVERIFY(!b->http_gefragt.contains(QStringLiteral("tls2.test")));
+        QVERIFY(!b->seiten().http_gefragt(QStringLiteral("tls2.test")));
     }
 
     // Nothing of the address becomes markup in the real page.

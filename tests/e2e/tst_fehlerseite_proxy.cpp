@@ -10,6 +10,7 @@
 #include "app/einstellungen.h"
 #include "page/seite.h"
 #include "window/ansicht.h"
+#include "page/seiten_zustand.h"
 #include "window/browser.h"
 
 #include <QApplication>
@@ -81,7 +82,7 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("HTTPS nicht verfügbar")));
         QTest::qWait(800);
         QVERIFY2(fragen.isEmpty(), qPrintable(fragen.join(QLatin1Char('|'))));
-        QVERIFY(b->http_ausnahmen.isEmpty());
+        QVERIFY(b->seiten().http_ausnahmen().isEmpty());
     }
 };
 

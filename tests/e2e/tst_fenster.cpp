@@ -9,6 +9,7 @@
 #include "app/dialoge.h"
 #include "filter/interceptor.h"
 #include "window/ansicht.h"
+#include "page/seiten_zustand.h"
 #include "window/browser.h"
 #include "page/sitzungs_schluessel.h"
 #include "window/themes.h"
@@ -21,6 +22,7 @@
 #include <QDirIterator>
 #include <QDockWidget>
 #include <QLabel>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
@@ -134,7 +136,7 @@ private slots:
         QVERIFY(b->tabs->tabsClosable());
         QCOMPARE(b->zaehler_timer->interval(), 1000);
         QVERIFY(b->zaehler_timer->isActive());
-        QCOMPARE(b->sitzungs_schluessel().site_schluessel(QStringLiteral("eins.test")).size(), 32);
+        QCOMPARE(b->seiten().fp_schluessel(QStringLiteral("eins.test")).size(), 32);
         QVERIFY(b->profil->isOffTheRecord());
         QVERIFY(b->profil->storageName().isEmpty());
         QCOMPARE(b->interceptor->parent(), b->profil);
@@ -166,33 +168,35 @@ private slots:
         QVERIFY(!l->isMovable());
         QCOMPARE(b->toolBarArea(l), Qt::TopToolBarArea);
         const QList<QAction *> eintraege = l->actions();
-        QCOMPARE(eintraege.size(), 10);
-        const QStringList texte{"←", "→", "⟳", "", "", "JS ✓", "☆", "⬇", "⚙", "+"};
-        const QStringList kuerzel{"Alt+Left", "Alt+Right", "F5", "", "", "", "Ctrl+D", "Ctrl+J", "", "Ctrl+T"};
-        for (int i = 0; i < 10; ++i) {
+        QCOMPARE(eintraege.size(), 11);
+        const QStringList texte{"←", "→", "⟳", "", "", "JS ✓", "Schutz ✓", "☆", "⬇", "⚙", "+"};
+        const QStringList kuerzel{"Alt+Left", "Alt+Right", "F5", "", "", "", "", "Ctrl+D", "Ctrl+J", "", "Ctrl+T"};
+        for (int i = 0; i < 11; ++i) {
             QCOMPARE(eintraege[i]->text(), texte[i]);
             QCOMPARE(eintraege[i]->shortcut().toString(QKeySequence::PortableText), kuerzel[i]);
         }
         QCOMPARE(l->widgetForAction(eintraege[3]), b->schloss);
         QCOMPARE(l->widgetForAction(eintraege[4]), b->adressleiste);
         QCOMPARE(eintraege[5], b->js_knopf);
-        QCOMPARE(eintraege[6], b->stern);
+        QCOMPARE(eintraege[6], b->schutz_knopf);
+        QCOMPARE(eintraege[7], b->stern);
         QCOMPARE(b->js_knopf->toolTip(), QStringLiteral("JavaScript für diese Seite erlauben/sperren"));
         // Every button says what it does.
         const QStringList tipps{"Zurück", "Vorwärts", "Neu laden", "", "", "JavaScript für diese Seite erlauben/sperren",
-                                "Lesezeichen", "Downloads", "Einstellungen", "Neuer Tab"};
-        for (int i = 0; i < 10; ++i)
+                                "", "Lesezeichen", "Downloads", "Einstellungen", "Neuer Tab"};
+        QVERIFY(eintraege[6]->toolTip().startsWith(QStringLiteral("Schutz ist für „start.test“ an.")));
+        for (int i = 0; i < 11; ++i)
             if (!tipps[i].isEmpty())
                 QCOMPARE(eintraege[i]->toolTip(), tipps[i]);
         QCOMPARE(eintraege[2]->shortcuts(),
                  (QList<QKeySequence>{QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}));
         // Every glyph is drawn as a compiled-in icon in the design's text
         // colour: no emoji font needed, visible in the dark and the light design.
-        for (int i : {0, 1, 2, 6, 7, 8, 9})
+        for (int i : {0, 1, 2, 7, 8, 9, 10})
             QCOMPARE(symbol_farben(eintraege[i]), QSet<QRgb>{QColor(QStringLiteral("#e6e6ea")).rgb()});
         b->einst.daten["theme"] = "Modern hell";
         b->einstellungen_anwenden();
-        for (int i : {0, 1, 2, 6, 7, 8, 9})
+        for (int i : {0, 1, 2, 7, 8, 9, 10})
             QCOMPARE(symbol_farben(eintraege[i]), QSet<QRgb>{QColor(QStringLiteral("#1d1e24")).rgb()});
         b->einst.daten["theme"] = "Modern dunkel";
         b->einstellungen_anwenden();
@@ -432,7 +436,7 @@ private slots:
         b->tabs->setCurrentIndex(0);
         QVERIFY(testhelfer::warte_bis([this] { return !fragen.isEmpty(); }));
         QVERIFY(fragen.first().startsWith(QStringLiteral("„kaputt.test“")));
-        QVERIFY(b->http_gefragt.contains(QStringLiteral("kaputt.test")));
+        QVERIFY(b->seiten().http_gefragt(QStringLiteral("kaputt.test")));
         QCOMPARE(b->adressleiste->text(), b->aktuell()->url().toString());
         b->tab_schliessen(b->tabs->indexOf(hinten));
     }

@@ -9,6 +9,7 @@
 #include "page/fingerabdruck.h"
 #include "page/sitzungs_schluessel.h"
 #include "window/ansicht.h"
+#include "page/seiten_zustand.h"
 #include "window/browser.h"
 #include "window/user_agent.h"
 
@@ -68,7 +69,7 @@ private slots:
         FpSchalter alle;
         alle.hardware = alle.bildschirm = alle.canvas = alle.audio = alle.webgl = true;
         alle.webgl_aus = alle.sprache = true;
-        const QString schluessel = _browser->sitzungs_schluessel().site_schluessel(QStringLiteral("eins.test"));
+        const QString schluessel = _browser->seiten().fp_schluessel(QStringLiteral("eins.test"));
         QCOMPARE(fp_quelle(), fp_skript_text(schluessel, QStringLiteral("eins.test"), alle));
     }
 

@@ -16,6 +16,7 @@
 #include "filter/interceptor.h"
 #include "testserver.h"
 #include "window/ansicht.h"
+#include "page/seiten_zustand.h"
 #include "window/browser.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
+#include <QToolButton>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -619,13 +621,16 @@ private slots:
             alte << b().tabs->widget(i);
         QCOMPARE(alte.size(), 3);
 
-        b().http_ausnahmen.insert(QStringLiteral("a.test"));
-        b().http_gefragt.insert(QStringLiteral("b.test"));
-        b().block_ausnahmen.insert(QStringLiteral("c.test"));
-        const QSet<QString> *beim_interceptor = &b().interceptor->http_ausnahmen;
+        b().seiten().http_erlauben(QStringLiteral("a.test"));
+        b().seiten().http_gefragt_merken(QStringLiteral("b.test"));
+        b().seiten().trotzdem_oeffnen(QStringLiteral("c.test"));
+        b().einst.daten["schutz_aus"] = Json::array({"bleibt.test"});
+        b().einstellungen_anwenden();
+        const SeitenZustand *beim_interceptor = &b().interceptor->seiten;
         b().blocker.geblockt = 7;
-        QVERIFY(warte_bis([this] { return b().lbl_geblockt->text() == QStringLiteral("7 blockiert"); }, 3000));
-        const QString schluessel = b().sitzungs_schluessel().site_schluessel(QStringLiteral("eins.test"));
+        // The session total is the tooltip's business; the label counts the page.
+        QVERIFY(warte_bis([this] { return b().lbl_geblockt->toolTip().endsWith(QStringLiteral(": 7")); }, 3000));
+        const QString schluessel = b().seiten().fp_schluessel(QStringLiteral("eins.test"));
         const Json lesezeichen = b().einst.daten["lesezeichen"];
         const int downloads = b().download_liste->count();
 
@@ -637,11 +642,16 @@ private slots:
         QVERIFY(!alte.contains(b().tabs->currentWidget()));
         QCOMPARE(b().aktuell(), b().tabs->widget(0));
         QCOMPARE(b().statusBar()->currentMessage(), QStringLiteral("Sitzung gelöscht"));
-        QVERIFY(b().http_ausnahmen.isEmpty() && b().http_gefragt.isEmpty() && b().block_ausnahmen.isEmpty());
-        QCOMPARE(&b().interceptor->http_ausnahmen, beim_interceptor);
+        QVERIFY(b().seiten().sitzung_leer());
+        QVERIFY(!b().seiten().http_erlaubt(QStringLiteral("a.test")));
+        QCOMPARE(&b().interceptor->seiten, beim_interceptor);
         QCOMPARE(b().blocker.geblockt, 0LL);
+        // A setting, not a session decision: protection stays off for the site.
+        QVERIFY(b().seiten().schutz_aus(QStringLiteral("bleibt.test")));
+        b().einst.daten["schutz_aus"] = Json::array();
+        b().einstellungen_anwenden();
         // A new secret: every site gets a new key.
-        QVERIFY(b().sitzungs_schluessel().site_schluessel(QStringLiteral("eins.test")) != schluessel);
+        QVERIFY(b().seiten().fp_schluessel(QStringLiteral("eins.test")) != schluessel);
         JSON_GLEICH(b().einst.daten["lesezeichen"], lesezeichen);
         QCOMPARE(b().download_liste->count(), downloads);
 
@@ -657,7 +667,7 @@ private slots:
         QVERIFY(warte_bis([&alte] {
             return std::all_of(alte.begin(), alte.end(), [](const QPointer<QWidget> &w) { return w.isNull(); });
         }));
-        QVERIFY(warte_bis([this] { return b().lbl_geblockt->text() == QStringLiteral("0 blockiert"); }, 3000));
+        QVERIFY(warte_bis([this] { return b().lbl_geblockt->toolTip().endsWith(QStringLiteral(": 0")); }, 3000));
 
         // Qt 6.4: a navigation issued while the engine is still clearing the
         // HTTP cache never finishes; the next one does. Retry like a user who
@@ -699,7 +709,7 @@ private slots:
         QVERIFY(eintrag);
         b().neuer_tab();
         const int vorher = b().tabs->count();
-        b().http_gefragt.insert(QStringLiteral("bleibt.test"));
+        b().seiten().http_gefragt_merken(QStringLiteral("bleibt.test"));
 
         _frage_antwort = false;
         eintrag->trigger();
@@ -710,14 +720,14 @@ private slots:
         QVERIFY(_fragen[0].text.contains(QStringLiteral("Alle offenen Tabs werden geschlossen")));
         QVERIFY(_fragen[0].text.contains(QStringLiteral("Cookies")));
         QCOMPARE(b().tabs->count(), vorher);
-        QVERIFY(b().http_gefragt.contains(QStringLiteral("bleibt.test")));
+        QVERIFY(b().seiten().http_gefragt(QStringLiteral("bleibt.test")));
 
         _fragen.clear();
         _frage_antwort = true;
         eintrag->trigger();
         QCOMPARE(_fragen.size(), 1);
         QCOMPARE(b().tabs->count(), 1);
-        QVERIFY(b().http_gefragt.isEmpty());
+        QVERIFY(b().seiten().sitzung_leer());
         antworten_zuruecksetzen();
     }
 

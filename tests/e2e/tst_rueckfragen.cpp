@@ -9,6 +9,7 @@
 #include "app/einstellungen.h"
 #include "page/seite.h"
 #include "window/ansicht.h"
+#include "page/seiten_zustand.h"
 #include "window/browser.h"
 
 #include <QAction>
@@ -300,7 +301,7 @@ private slots:
                                 "offline.\n\nUnverschlüsselt über HTTP versuchen? Andere könnten dabei mitlesen."));
         QVERIFY(warte_bis([this] { return ansicht()->title() == QLatin1String("klar"); }));
         QCOMPARE(ansicht()->url(), QUrl(QStringLiteral("http://kaputt.test:8443/pfad/seite?a=1&b=%C3%BC#teil")));
-        QVERIFY(_browser->http_ausnahmen.contains(QStringLiteral("kaputt.test")));
+        QVERIFY(_browser->seiten().http_erlaubt(QStringLiteral("kaputt.test")));
         bool klar = false;
         for (const Anfrage &a : server().anfragen_an(QStringLiteral("/pfad/seite")))
             klar |= !a.tls && a.url == QLatin1String("http://kaputt.test:8443/pfad/seite?a=1&b=%C3%BC");
@@ -308,7 +309,7 @@ private slots:
 
         // Asked once per host: a further failure asks nothing.
         _fragen.clear();
-        _browser->http_ausnahmen.remove(QStringLiteral("kaputt.test"));
+        _browser->seiten().http_zuruecknehmen(QStringLiteral("kaputt.test"));
         QVERIFY(!naechstes_laden(ansicht(), [this] { ansicht()->setUrl(QUrl(QStringLiteral("http://kaputt.test/nochmal"))); }));
         QTest::qWait(700);
         QVERIFY(_fragen.isEmpty());
@@ -343,7 +344,7 @@ private slots:
             _browser->tab_schliessen(_browser->tabs->indexOf(tab));
         QTest::qWait(700);
         QVERIFY(_fragen.isEmpty());
-        QVERIFY(!_browser->http_gefragt.contains(host));
+        QVERIFY(!_browser->seiten().http_gefragt(host));
 
         if (fall == QLatin1String("download")) {
             // Three seconds after the download the same failure is asked about.
@@ -351,8 +352,8 @@ private slots:
             _antwort = false;
             _browser->https_fehler_pruefen(tab);
             QCOMPARE(_fragen.size(), 1);
-            QVERIFY(_browser->http_gefragt.contains(host));
-            QVERIFY(!_browser->http_ausnahmen.contains(host));
+            QVERIFY(_browser->seiten().http_gefragt(host));
+            QVERIFY(!_browser->seiten().http_erlaubt(host));
         }
         _browser->letzter_download = 0.0;
         _einst->daten["https_only"] = true;

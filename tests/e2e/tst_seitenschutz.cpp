@@ -10,6 +10,7 @@
 #include "filter/blocker.h"
 #include "page/seite.h"
 #include "window/ansicht.h"
+#include "page/seiten_zustand.h"
 #include "window/browser.h"
 
 #include <QApplication>
@@ -191,7 +192,7 @@ private slots:
         QCOMPARE(ansicht()->url(), QUrl(QStringLiteral("https://start.test/")));
         QCOMPARE(js(ansicht()->page(), QStringLiteral("window.merker")).toInt(), 42);
         QVERIFY(server().anfragen_an(QStringLiteral("gesperrt.test")).isEmpty());
-        QVERIFY(!_browser->block_ausnahmen.contains(QStringLiteral("gesperrt.test")));
+        QVERIFY(!_browser->seiten().trotzdem_offen(QStringLiteral("gesperrt.test")));
         QCOMPARE(_log.count(QStringLiteral("frage")), 1);
     }
 
@@ -212,7 +213,7 @@ private slots:
         QCOMPARE(ansicht()->url(), QUrl(QStringLiteral("https://gesperrt.test/")));
         QCOMPARE(_log, (QStringList{QStringLiteral("tor gesperrt.test nein"), QStringLiteral("frage"),
                                     QStringLiteral("tor gesperrt.test ja")}));
-        QVERIFY(_browser->block_ausnahmen.contains(QStringLiteral("gesperrt.test")));
+        QVERIFY(_browser->seiten().trotzdem_offen(QStringLiteral("gesperrt.test")));
         QCOMPARE(ansicht()->title(), QStringLiteral("Gesperrt"));
 
         QVERIFY(!server().anfragen_an(QStringLiteral("https://gesperrt.test/")).isEmpty());
@@ -230,7 +231,7 @@ private slots:
     // deferred question is bound to the page and simply does not come.
     void gesperrt_tab_geschlossen()
     {
-        _browser->block_ausnahmen.clear();
+        _browser->seiten().sitzung_beenden();
         Ansicht *zweite = _browser->neuer_tab();
         PruefSeite *seite = pruef_seite(zweite);
         QPointer<Ansicht> weg(zweite);

@@ -96,7 +96,8 @@ private slots:
             keys.push_back(k);
         const std::vector<std::string> fest{"suchmaschine", "startseite",    "theme",
                                             "lesezeichen",  "js_erlaubt",    "js_gesperrt",
-                                            "proxy_adresse", "listen_aktiv", "letzte_update_erinnerung"};
+                                            "schutz_aus",   "proxy_adresse", "listen_aktiv",
+                                            "letzte_update_erinnerung"};
         QCOMPARE(keys.size(), fest.size() + SCHALTER.size());
         for (size_t i = 0; i < fest.size(); ++i)
             QCOMPARE(keys[i], fest[i]);

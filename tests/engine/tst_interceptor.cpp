@@ -7,6 +7,7 @@
 #include "testserver.h"
 
 #include "window/ansicht.h"
+#include "page/seiten_zustand.h"
 #include "window/browser.h"
 #include "window/user_agent.h"
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QWebEngineProfile>
@@ -235,7 +237,7 @@ private slots:
         server().setze(QStringLiteral("https://bild81.test:81/y.gif"), bild());
         server().setze(QStringLiteral("http://ausnahme.test/z.gif"), bild());
         server().setze(QStringLiteral("http://localhost:%1/l.gif").arg(server().port()), bild());
-        b->http_ausnahmen.insert(QStringLiteral("ausnahme.test"));
+        b->seiten().http_erlauben(QStringLiteral("ausnahme.test"));
         server().zuruecksetzen();
 
         QVERIFY(laden(basis + QStringLiteral("/hoch.html")));
@@ -254,7 +256,7 @@ private slots:
         const Anfrage l = server().anfragen_an(QStringLiteral("/l.gif")).first();
         QCOMPARE(l.host, QStringLiteral("localhost"));
         QVERIFY(!l.tls);
-        b->http_ausnahmen.clear();
+        b->seiten().sitzung_beenden();
     }
 
     void cookies_data()

@@ -77,6 +77,10 @@
             site = null;
         }
         if (site === flags.site && flags.site !== '') {
+            // The user switched protection off for this site: its documents
+            // and frames keep the engine's own values.
+            if (flags.aus)
+                return;
             schluessel = woerter(flags.schluessel);
         } else {
             // This document was made with the script of another site (the

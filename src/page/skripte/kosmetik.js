@@ -7,6 +7,9 @@
 // never gets rules made for another site, whatever navigation made it.
 (function () {
     'use strict';
+    // Protection is off for this site (see schutz_aus.js).
+    if (window.__nk_kosmetik_aus)
+        return;
     var css = __CSS__;
     // "\n" + domain + "\t" + rules per line; domains hold neither character,
     // rules no line feed.

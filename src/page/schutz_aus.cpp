@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#include "page/seiten_zustand.h"
+#include "page/skript.h"
+#include "window/ansicht.h"
+#include "window/browser.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QWebEngineProfile>
+#include <QWebEngineScriptCollection>
+#include <algorithm>
+
+namespace {
+
+const QString NAME = QStringLiteral("nk_schutz_aus");
+
+QString schutz_aus_vorlage()
+{
+    static const QString vorlage = [] {
+        QFile datei(QStringLiteral(":/nk/page/skripte/schutz_aus.js"));
+        if (!datei.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromUtf8(datei.readAll());
+    }();
+    return vorlage;
+}
+
+} // namespace
+
+void Browser::schutz_aus_skript_setzen()
+{
+    QStringList sites(seiten().schutz_aus_sites().cbegin(), seiten().schutz_aus_sites().cend());
+    std::sort(sites.begin(), sites.end());
+    QString quelle;
+    if (!sites.isEmpty()) {
+        QString liste = QStringLiteral("[");
+        for (const QString &site : sites) {
+            if (liste.size() > 1)
+                liste += QLatin1Char(',');
+            liste += json_text(site);
+        }
+        liste += QLatin1Char(']');
+        quelle = schutz_aus_vorlage().replace(QLatin1String("__SITES__"), liste);
+    }
+    // In the profile's collection, like element hiding itself: a page's own
+    // collection may reach a new document late.
+    QWebEngineScriptCollection &sammlung = *profil->scripts();
+    const QList<QWebEngineScript> da = sammlung.find(NAME);
+    if (da.size() == 1 && da.first().sourceCode() == quelle)
+        return;
+    for (const QWebEngineScript &alt : da)
+        sammlung.remove(alt);
+    if (!quelle.isEmpty())
+        sammlung.insert(mache_skript(NAME, quelle, QWebEngineScript::ApplicationWorld, false));
+}
+
+void Browser::schutz_umschalten()
+{
+    Ansicht *ansicht = aktuell();
+    if (!ansicht)
+        return;
+    const QString host = ansicht->url().host();
+    if (host_normal(host).isEmpty())
+        return;
+    seiten().schutz_umschalten(host);
+    schutz_aus_skript_setzen();
+    // The reload passes the navigation gate, which makes the page's scripts anew.
+    ansicht->reload();
+    anzeige_aktualisieren();
+}
