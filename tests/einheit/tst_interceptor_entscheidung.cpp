@@ -166,6 +166,31 @@ private slots:
                      .blocken);
     }
 
+    // Protection off for the first-party site: nothing is blocked, neither by
+    // domain nor by rule; the upgrade and the privacy headers stay. The reason
+    // of a block says which table decided.
+    void schutz_aus()
+    {
+        const Json d = daten_mit(ALLE);
+        const QUrl fp(QStringLiteral("https://seite.test/"));
+        const auto frage = [&](const char *url, Typ typ, bool aus) {
+            return entscheide(d, *blocker, {}, QUrl(QString::fromLatin1(url)), typ, fp, aus);
+        };
+        Entscheidung e = frage("https://doubleclick.net/x", Typ::ResourceTypeImage, false);
+        QVERIFY(e.blocken);
+        QCOMPARE(e.grund, Blockgrund::Domain);
+        e = frage("https://werbung.test/a.png", Typ::ResourceTypeImage, false);
+        QVERIFY(e.blocken);
+        QCOMPARE(e.grund, Blockgrund::Regel);
+        for (const char *url : {"https://doubleclick.net/x", "https://werbung.test/a.png", "https://eigene-sperre.test/"})
+            QVERIFY2(!frage(url, Typ::ResourceTypeImage, true).blocken, url);
+        e = frage("http://doubleclick.net/x", Typ::ResourceTypeImage, true);
+        QVERIFY(!e.blocken);
+        QCOMPARE(e.grund, Blockgrund::Keiner);
+        QVERIFY(e.datenschutz_kopf);
+        QCOMPARE(e.umleitung, QUrl(QStringLiteral("https://doubleclick.net/x")));
+    }
+
     void typ_namen()
     {
         QCOMPARE(typ_name(Typ::ResourceTypeSubFrame), QStringLiteral("subdocument"));
