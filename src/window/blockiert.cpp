@@ -16,9 +16,9 @@ void Browser::blockiert_zuordnen(const BlockEintrag &eintrag)
     if (!tabs)
         return;
     const QString site = host_normal(eintrag.erste_partei.host());
-    if (site.isEmpty())
-        return; // a request of no page (the count of the session has it)
     const QUrl adresse = eintrag.erste_partei.adjusted(QUrl::RemoveFragment);
+    if (adresse.isEmpty())
+        return; // a request of no page (the count of the session has it)
     QList<Seite *> gleiche_site, gleiche_adresse;
     for (int i = 0; i < tabs->count(); ++i) {
         const auto *ansicht = qobject_cast<Ansicht *>(tabs->widget(i));
@@ -26,7 +26,8 @@ void Browser::blockiert_zuordnen(const BlockEintrag &eintrag)
             continue;
         Seite *seite = ansicht->seite();
         const QUrl url = seite->url();
-        if (host_normal(url.host()) != site)
+        // Pages without a host (data:, file:) match by their whole address only.
+        if (host_normal(url.host()) != site || (site.isEmpty() && url.adjusted(QUrl::RemoveFragment) != adresse))
             continue;
         gleiche_site << seite;
         if (url.adjusted(QUrl::RemoveFragment) == adresse)
