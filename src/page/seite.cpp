@@ -174,7 +174,8 @@ void Seite::_kosmetik_nachziehen(const QUrl &url)
         runJavaScript(kosmetik->sourceCode(), QWebEngineScript::ApplicationWorld);
     else
         runJavaScript(QStringLiteral("var b = window.__nk_kosmetik;"
-                                     "if (b && b.replaceSync) b.replaceSync(''); else if (b) b.textContent = '';"),
+                                     "if (b && b.replaceSync) b.replaceSync(''); else if (b) b.textContent = '';"
+                                     "if (window.__nk_kosmetik_beobachter) window.__nk_kosmetik_beobachter.disconnect();"),
                       QWebEngineScript::ApplicationWorld);
 }
 

@@ -3,6 +3,8 @@
 #include "page/skript.h"
 
 #include <QFile>
+#include <QHash>
+#include <QStringList>
 
 QWebEngineScript mache_skript(const QString &name, const QString &quelle, QWebEngineScript::ScriptWorldId welt,
                               bool unterrahmen)
@@ -73,11 +75,102 @@ QString json_text(const QString &text)
     return aus;
 }
 
+namespace {
+
+const QLatin1StringView VERSTECKEN("{display:none!important}");
+
+// The plain class or id a selector starts with (".name", "#name" in ASCII
+// name characters, followed by no further name character or escape; no
+// selector list), or an empty view. Such a rule can only match in a document that has an element
+// with that class or id.
+QStringView anfangs_schluessel(QStringView selektor)
+{
+    if (selektor.size() < 2 || (selektor[0] != QLatin1Char('.') && selektor[0] != QLatin1Char('#')))
+        return {};
+    // A list (".a, .b") matches without its first part.
+    if (selektor.contains(QLatin1Char(',')))
+        return {};
+    qsizetype i = 1;
+    const auto namenszeichen = [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('_');
+    };
+    while (i < selektor.size() && namenszeichen(selektor[i]))
+        ++i;
+    if (i == 1 || (i < selektor.size() && (selektor[i] == QLatin1Char('\\') || selektor[i].unicode() >= 0x80)))
+        return {};
+    // A name must not start with a digit (or a hyphen and a digit): such a
+    // selector is invalid and stays with the rules the engine sorts out.
+    const QChar erstes = selektor[1];
+    if ((erstes >= QLatin1Char('0') && erstes <= QLatin1Char('9')) ||
+        (erstes == QLatin1Char('-') && i > 2 && selektor[2] >= QLatin1Char('0') && selektor[2] <= QLatin1Char('9')))
+        return {};
+    return selektor.first(i);
+}
+
+} // namespace
+
+KosmetikTeile kosmetik_teilen(const QString &css)
+{
+    KosmetikTeile teile;
+    // key -> further selectors under it (the plain key itself needs no text)
+    QHash<QString, QStringList> nach_schluessel;
+    QStringList reihenfolge;
+    qsizetype anfang = 0;
+    while (anfang < css.size()) {
+        const qsizetype ende = css.indexOf(VERSTECKEN, anfang);
+        if (ende < 0) {
+            teile.immer += QStringView(css).sliced(anfang);
+            break;
+        }
+        const QStringView selektor = QStringView(css).sliced(anfang, ende - anfang);
+        const QStringView schluessel = anfangs_schluessel(selektor);
+        if (schluessel.isEmpty()) {
+            teile.immer += selektor;
+            teile.immer += VERSTECKEN;
+        } else {
+            const QString k = schluessel.toString();
+            auto it = nach_schluessel.find(k);
+            if (it == nach_schluessel.end()) {
+                it = nach_schluessel.insert(k, {});
+                reihenfolge << k;
+            }
+            if (selektor.size() != schluessel.size())
+                it->append(selektor.toString());
+        }
+        anfang = ende + VERSTECKEN.size();
+    }
+    // {"key": 0, "key": ["selector", ...], ...}: read at once by JSON.parse.
+    teile.schluessel.reserve(css.size() / 2);
+    teile.schluessel += QLatin1Char('{');
+    for (const QString &k : reihenfolge) {
+        if (teile.schluessel.size() > 1)
+            teile.schluessel += QLatin1Char(',');
+        teile.schluessel += json_text(k);
+        const QStringList &weitere = nach_schluessel.value(k);
+        if (weitere.isEmpty()) {
+            teile.schluessel += QLatin1String(":0");
+            continue;
+        }
+        teile.schluessel += QLatin1String(":[");
+        for (qsizetype i = 0; i < weitere.size(); ++i) {
+            if (i)
+                teile.schluessel += QLatin1Char(',');
+            teile.schluessel += json_text(weitere[i]);
+        }
+        teile.schluessel += QLatin1Char(']');
+    }
+    teile.schluessel += QLatin1Char('}');
+    return teile;
+}
+
 QString kosmetik_skript(const QString &css, const QString &seiten)
 {
+    const KosmetikTeile teile = kosmetik_teilen(css);
     QString quelle = KOSMETIK_JS();
-    // The table first: the CSS text may contain anything, the placeholder too.
+    // The tables first: the CSS text may contain anything, the placeholders too.
     quelle.replace(QLatin1String("__SEITEN__"), json_text(seiten));
-    quelle.replace(QLatin1String("__CSS__"), json_text(css));
+    quelle.replace(QLatin1String("__SCHLUESSEL__"), json_text(teile.schluessel));
+    quelle.replace(QLatin1String("__CSS__"), json_text(teile.immer));
     return quelle;
 }

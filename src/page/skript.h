@@ -17,6 +17,17 @@ QString KOSMETIK_JS();
 // outside the BMP becomes its two surrogate escapes).
 QString json_text(const QString &text);
 
+// The generic element-hiding rules in two parts. Almost all of them start
+// with a plain class or id; a document gets those only once an element with
+// that class or id appears in it, so that it does not parse ten thousand rules
+// for the few that can match. The rest apply from the start.
+struct KosmetikTeile
+{
+    QString immer;      // CSS of the rules without such a key, in their order
+    QString schluessel; // JSON object: key -> 0 (the key alone) or [further selectors]
+};
+KosmetikTeile kosmetik_teilen(const QString &css);
+
 // KOSMETIK_JS with the CSS filled in.
 // `seiten`: the rules of single sites as "\n" + domain + "\t" + rules lines.
 QString kosmetik_skript(const QString &css, const QString &seiten = QString());

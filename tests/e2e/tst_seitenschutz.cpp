@@ -43,6 +43,7 @@ Antwort html(const QByteArray &kopf, const QByteArray &body)
 const char *const LISTE_MIT_KOSMETIK = "0.0.0.0 gesperrt.test\n"
                                        "##.werbung\n"
                                        "beispiel.test##.seitlich\n"
+                                       "##.spaet\n###kennung\n###spaet-id\n##.kette > b\n"
                                        "##[title=\"Grüße \\\"x\\\" 😀\"]\n";
 const char *const LISTE_OHNE_KOSMETIK = "0.0.0.0 gesperrt.test\n";
 
@@ -340,6 +341,41 @@ private slots:
         QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://www.beispiel.test/wechsel"))));
         QCOMPARE(js(ansicht()->page(), QStringLiteral("window.frueh")).toString(), QStringLiteral("none none"));
         _browser->tab_schliessen(_browser->tabs->currentIndex());
+    }
+
+    // Generic rules keyed by a class or id reach a document once such an
+    // element appears: inserted by script (alone or inside a subtree made by
+    // innerHTML), or given the class or id later. In a quirks-mode document,
+    // where class names match in any case, all of them apply.
+    void kosmetik_fuer_spaetere_elemente()
+    {
+        server().setze(QStringLiteral("https://spaet.test/"),
+                       html("", "<div id=e>e</div><div id=f>f</div><div id=ort></div>"
+                                "<div class=kette id=g><i id=h>h</i></div>"));
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://spaet.test/"))));
+        QCOMPARE(anzeige("#h"), QStringLiteral("inline"));
+        // Inserted by script: hidden from the next task on, before the
+        // engine paints them.
+        js(ansicht()->page(), QStringLiteral("var d = document.createElement('div'); d.className = 'spaet'; d.id = 's1';"
+                                             "document.body.appendChild(d);"
+                                             "document.getElementById('ort').innerHTML = '<section><div class=kette>"
+                                             "<b id=k>k</b></div></section><p id=kennung>p</p>'; 1"));
+        QCOMPARE(anzeige("#s1"), QStringLiteral("none"));
+        QCOMPARE(anzeige("#k"), QStringLiteral("none"));
+        QCOMPARE(anzeige("#kennung"), QStringLiteral("none"));
+        // A class or id given later.
+        js(ansicht()->page(), QStringLiteral("document.getElementById('e').className = 'x spaet';"
+                                             "document.getElementById('f').setAttribute('id', 'spaet-id'); 1"));
+        QCOMPARE(anzeige("#e"), QStringLiteral("none"));
+        QCOMPARE(anzeige("#spaet-id"), QStringLiteral("none"));
+        // A child of another kind under the keyed class stays visible.
+        QCOMPARE(anzeige("#h"), QStringLiteral("inline"));
+
+        QVERIFY(laden(ansicht()->page(),
+                      QUrl(QStringLiteral("data:text/html,<div class=WERBUNG id=a>a</div><div id=b>b</div>"))));
+        QCOMPARE(js(ansicht()->page(), QStringLiteral("document.compatMode")).toString(), QStringLiteral("BackCompat"));
+        QCOMPARE(anzeige("#a"), QStringLiteral("none"));
+        QCOMPARE(anzeige("#b"), QStringLiteral("block"));
     }
 
     // Hosts of every valid shape and URLs without a host pass the gate without

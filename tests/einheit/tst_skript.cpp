@@ -77,6 +77,58 @@ private slots:
         QVERIFY(mit.contains(QStringLiteral("var css = \".__SEITEN__{}\";")));
     }
 
+    // Which generic rules wait for their class or id: only those whose
+    // selector cannot match without an element carrying it.
+    void kosmetik_teilen_data()
+    {
+        QTest::addColumn<QString>("selektor");
+        QTest::addColumn<QString>("schluessel"); // empty: applies from the start
+        QTest::newRow("klasse") << ".werbung" << ".werbung";
+        QTest::newRow("id") << "#ad_top-1" << "#ad_top-1";
+        QTest::newRow("zusammengesetzt") << ".kette > b" << ".kette";
+        QTest::newRow("weitere klasse") << ".a.b" << ".a";
+        QTest::newRow("attribut dahinter") << "#x[title]" << "#x";
+        QTest::newRow("liste") << ".a, .b" << "";
+        QTest::newRow("attribut") << "[data-ad]" << "";
+        QTest::newRow("element") << "div.ad" << "";
+        QTest::newRow("escape") << ".a\\:b" << "";
+        QTest::newRow("nicht ascii") << ".anzeigé" << "";
+        QTest::newRow("ziffer") << ".1a" << "";
+        QTest::newRow("bindestrich ziffer") << ".-1a" << "";
+        QTest::newRow("nur punkt") << "." << "";
+    }
+    void kosmetik_teilen()
+    {
+        QFETCH(QString, selektor);
+        QFETCH(QString, schluessel);
+        const QString v = QStringLiteral("{display:none!important}");
+        const KosmetikTeile t = ::kosmetik_teilen(QStringLiteral("[vorher]") + v + selektor + v);
+        const Json tabelle = Json::parse(t.schluessel.toStdString());
+        if (schluessel.isEmpty()) {
+            QCOMPARE(t.immer, QStringLiteral("[vorher]") + v + selektor + v);
+            QVERIFY(tabelle.empty());
+            return;
+        }
+        QCOMPARE(t.immer, QStringLiteral("[vorher]") + v);
+        QCOMPARE(int(tabelle.size()), 1);
+        const Json &wert = tabelle[schluessel.toStdString()];
+        const Json erwartet = selektor == schluessel ? Json(0) : Json::array({selektor.toStdString()});
+        QCOMPARE(QString::fromStdString(wert.dump()), QString::fromStdString(erwartet.dump()));
+    }
+
+    // One entry per key, its further selectors in reading order; a text
+    // without the usual ending is kept as it is.
+    void kosmetik_teilen_sammelt()
+    {
+        const QString v = QStringLiteral("{display:none!important}");
+        const KosmetikTeile t =
+            ::kosmetik_teilen(".a" + v + ".a > i" + v + "#b" + v + ".a" + v + ".a span" + v + "x{}");
+        QCOMPARE(t.immer, QStringLiteral("x{}"));
+        QCOMPARE(QString::fromStdString(Json::parse(t.schluessel.toStdString()).dump()),
+                 QStringLiteral(R"({".a":[".a > i",".a span"],"#b":0})"));
+        QCOMPARE(::kosmetik_teilen(QString()).schluessel, QStringLiteral("{}"));
+    }
+
     void mache_skript_data()
     {
         QTest::addColumn<int>("welt");

@@ -10,6 +10,8 @@
     if (aus.indexOf(host) < 0)
         return;
     window.__nk_kosmetik_aus = true;
+    if (window.__nk_kosmetik_beobachter)
+        window.__nk_kosmetik_beobachter.disconnect();
     var blatt = window.__nk_kosmetik;
     if (blatt && blatt.replaceSync)
         blatt.replaceSync('');
