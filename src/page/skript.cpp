@@ -110,6 +110,38 @@ QStringView anfangs_schluessel(QStringView selektor)
 
 } // namespace
 
+quint32 kosmetik_hash(QStringView text)
+{
+    quint32 h = 2166136261u;
+    for (const QChar c : text) {
+        h ^= c.unicode();
+        h *= 16777619u;
+    }
+    return h;
+}
+
+void KosmetikFilter::eintragen(QStringView text)
+{
+    if (bits.isEmpty())
+        bits = QByteArray(BITS / 8, '\0');
+    const quint32 h = kosmetik_hash(text);
+    const quint32 h2 = (h ^ (h >> 16)) * 0x85ebca6bu;
+    for (const quint32 bit : {h & (BITS - 1), h2 & (BITS - 1)})
+        bits[bit >> 3] = char(uchar(bits[bit >> 3]) | (1u << (bit & 7)));
+}
+
+bool KosmetikFilter::vielleicht(QStringView text) const
+{
+    if (bits.isEmpty())
+        return false;
+    const quint32 h = kosmetik_hash(text);
+    const quint32 h2 = (h ^ (h >> 16)) * 0x85ebca6bu;
+    for (const quint32 bit : {h & (BITS - 1), h2 & (BITS - 1)})
+        if (!(uchar(bits[bit >> 3]) & (1u << (bit & 7))))
+            return false;
+    return true;
+}
+
 KosmetikTeile kosmetik_teilen(const QString &css)
 {
     KosmetikTeile teile;
@@ -140,37 +172,52 @@ KosmetikTeile kosmetik_teilen(const QString &css)
         }
         anfang = ende + VERSTECKEN.size();
     }
-    // {"key": 0, "key": ["selector", ...], ...}: read at once by JSON.parse.
+    // " key key … ": plain ASCII without a character to escape, which the
+    // script engine reads fastest; each key is looked up as " " + key + " ".
     teile.schluessel.reserve(css.size() / 2);
-    teile.schluessel += QLatin1Char('{');
+    teile.schluessel += QLatin1Char(' ');
+    teile.weitere = QStringLiteral("{");
     for (const QString &k : reihenfolge) {
-        if (teile.schluessel.size() > 1)
-            teile.schluessel += QLatin1Char(',');
-        teile.schluessel += json_text(k);
+        teile.schluessel += k;
+        teile.schluessel += QLatin1Char(' ');
+        teile.filter.eintragen(k);
         const QStringList &weitere = nach_schluessel.value(k);
-        if (weitere.isEmpty()) {
-            teile.schluessel += QLatin1String(":0");
+        if (weitere.isEmpty())
             continue;
-        }
-        teile.schluessel += QLatin1String(":[");
+        if (teile.weitere.size() > 1)
+            teile.weitere += QLatin1Char(',');
+        teile.weitere += json_text(k) + QLatin1String(":[");
         for (qsizetype i = 0; i < weitere.size(); ++i) {
             if (i)
-                teile.schluessel += QLatin1Char(',');
-            teile.schluessel += json_text(weitere[i]);
+                teile.weitere += QLatin1Char(',');
+            teile.weitere += json_text(weitere[i]);
         }
-        teile.schluessel += QLatin1Char(']');
+        teile.weitere += QLatin1Char(']');
     }
-    teile.schluessel += QLatin1Char('}');
+    teile.weitere += QLatin1Char('}');
+    if (reihenfolge.isEmpty())
+        teile.schluessel.clear();
     return teile;
 }
 
 QString kosmetik_skript(const QString &css, const QString &seiten)
 {
-    const KosmetikTeile teile = kosmetik_teilen(css);
+    KosmetikTeile teile = kosmetik_teilen(css);
+    // The site table's domains join the filter: most documents' hosts have no
+    // rules of their own, and need not search the whole table to learn that.
+    for (qsizetype zeile = seiten.indexOf(QLatin1Char('\n')); zeile >= 0;) {
+        const qsizetype tab = seiten.indexOf(QLatin1Char('\t'), zeile + 1);
+        if (tab < 0)
+            break;
+        teile.filter.eintragen(QStringView(seiten).sliced(zeile + 1, tab - zeile - 1));
+        zeile = seiten.indexOf(QLatin1Char('\n'), tab);
+    }
     QString quelle = KOSMETIK_JS();
     // The tables first: the CSS text may contain anything, the placeholders too.
     quelle.replace(QLatin1String("__SEITEN__"), json_text(seiten));
+    quelle.replace(QLatin1String("__FILTER__"), json_text(QString::fromLatin1(teile.filter.bits.toBase64())));
     quelle.replace(QLatin1String("__SCHLUESSEL__"), json_text(teile.schluessel));
+    quelle.replace(QLatin1String("__WEITERE__"), json_text(teile.weitere));
     quelle.replace(QLatin1String("__CSS__"), json_text(teile.immer));
     return quelle;
 }

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QWebEngineScript>
 
@@ -17,6 +18,20 @@ QString KOSMETIK_JS();
 // outside the BMP becomes its two surrogate escapes).
 QString json_text(const QString &text);
 
+// A Bloom filter over the keys of the generic rules and the domains of the
+// site rules, which the element-hiding script asks before it searches its
+// tables: a page's classes, ids and host are nearly never in them. Two bits
+// per entry out of 2^18 (32 KB, about 2 % false answers with real lists),
+// by FNV-1a over the UTF-16 units, exactly as kosmetik.js computes it.
+struct KosmetikFilter
+{
+    static constexpr quint32 BITS = 1u << 18;
+    QByteArray bits; // empty: nothing entered
+    void eintragen(QStringView text);
+    bool vielleicht(QStringView text) const;
+};
+quint32 kosmetik_hash(QStringView text);
+
 // The generic element-hiding rules in two parts. Almost all of them start
 // with a plain class or id; a document gets those only once an element with
 // that class or id appears in it, so that it does not parse ten thousand rules
@@ -24,7 +39,9 @@ QString json_text(const QString &text);
 struct KosmetikTeile
 {
     QString immer;      // CSS of the rules without such a key, in their order
-    QString schluessel; // JSON object: key -> 0 (the key alone) or [further selectors]
+    QString schluessel; // " " + every key + " " (keys are ASCII); empty: none
+    QString weitere;    // JSON object: key -> [further selectors starting with it]
+    KosmetikFilter filter; // the keys
 };
 KosmetikTeile kosmetik_teilen(const QString &css);
 

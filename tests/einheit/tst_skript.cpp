@@ -103,30 +103,49 @@ private slots:
         QFETCH(QString, schluessel);
         const QString v = QStringLiteral("{display:none!important}");
         const KosmetikTeile t = ::kosmetik_teilen(QStringLiteral("[vorher]") + v + selektor + v);
-        const Json tabelle = Json::parse(t.schluessel.toStdString());
         if (schluessel.isEmpty()) {
             QCOMPARE(t.immer, QStringLiteral("[vorher]") + v + selektor + v);
-            QVERIFY(tabelle.empty());
+            QVERIFY(t.schluessel.isEmpty());
             return;
         }
         QCOMPARE(t.immer, QStringLiteral("[vorher]") + v);
-        QCOMPARE(int(tabelle.size()), 1);
-        const Json &wert = tabelle[schluessel.toStdString()];
-        const Json erwartet = selektor == schluessel ? Json(0) : Json::array({selektor.toStdString()});
-        QCOMPARE(QString::fromStdString(wert.dump()), QString::fromStdString(erwartet.dump()));
+        QCOMPARE(t.schluessel, QLatin1Char(' ') + schluessel + QLatin1Char(' '));
+        QVERIFY(t.filter.vielleicht(schluessel));
+        const Json weitere = Json::parse(t.weitere.toStdString());
+        if (selektor == schluessel)
+            QVERIFY(weitere.empty());
+        else
+            QCOMPARE(QString::fromStdString(weitere.dump()),
+                     QString::fromStdString(Json({{schluessel.toStdString(), {selektor.toStdString()}}}).dump()));
     }
 
     // One entry per key, its further selectors in reading order; a text
-    // without the usual ending is kept as it is.
+    // without the usual ending is kept as it is. The filter knows every key
+    // and (nearly) nothing else.
     void kosmetik_teilen_sammelt()
     {
         const QString v = QStringLiteral("{display:none!important}");
         const KosmetikTeile t =
             ::kosmetik_teilen(".a" + v + ".a > i" + v + "#b" + v + ".a" + v + ".a span" + v + "x{}");
         QCOMPARE(t.immer, QStringLiteral("x{}"));
-        QCOMPARE(QString::fromStdString(Json::parse(t.schluessel.toStdString()).dump()),
-                 QStringLiteral(R"({".a":[".a > i",".a span"],"#b":0})"));
-        QCOMPARE(::kosmetik_teilen(QString()).schluessel, QStringLiteral("{}"));
+        QCOMPARE(t.schluessel, QStringLiteral(" .a #b "));
+        QCOMPARE(QString::fromStdString(Json::parse(t.weitere.toStdString()).dump()),
+                 QStringLiteral(R"({".a":[".a > i",".a span"]})"));
+        QVERIFY(::kosmetik_teilen(QString()).schluessel.isEmpty());
+
+        KosmetikFilter f;
+        QVERIFY(!f.vielleicht(QStringLiteral(".a")));
+        for (int i = 0; i < 20000; ++i)
+            f.eintragen(QStringLiteral(".k%1").arg(i));
+        int falsch = 0;
+        for (int i = 0; i < 20000; ++i) {
+            QVERIFY(f.vielleicht(QStringLiteral(".k%1").arg(i)));
+            falsch += f.vielleicht(QStringLiteral(".x%1").arg(i));
+        }
+        QVERIFY2(falsch < 20000 / 20, qPrintable(QString::number(falsch)));
+        // The same function as the page script's (FNV-1a, 32 bits).
+        QCOMPARE(kosmetik_hash(u"a"), 0xe40c292cu);
+        QCOMPARE(kosmetik_hash(u"foobar"), 0xbf9cf968u);
     }
 
     void mache_skript_data()

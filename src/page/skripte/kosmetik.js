@@ -12,19 +12,38 @@
         return;
     // Generic rules that apply from the start.
     var css = __CSS__;
-    // Generic rules that start with a plain class or id (nearly all of them),
-    // as JSON: key -> 0 (the key alone is the selector) or [selectors]. A
+    // Generic rules that start with a plain class or id (nearly all of them):
+    // " key key … ", and the further selectors under some keys as JSON. A
     // document gets them once an element with that class or id appears:
     // parsing ten thousand rules for the few that can match would cost every
     // document several milliseconds.
-    var schluessel_text = __SCHLUESSEL__;
+    var schluessel = __SCHLUESSEL__;
+    var weitere_text = __WEITERE__;
     // "\n" + domain + "\t" + rules per line; domains hold neither character,
     // rules no line feed.
     var seiten = __SEITEN__;
+    // Bloom filter over the keys and the site table's domains (base64, two
+    // bits per entry, FNV-1a over UTF-16 units): what it says no to is in
+    // neither table, and nearly everything a page holds is in neither.
+    var filter = __FILTER__ ? atob(__FILTER__) : '';
+    var BITS = filter.length * 8;
+    var imul = Math.imul;
+    function vielleicht(text) {
+        if (!BITS)
+            return false;
+        var h = 2166136261;
+        for (var j = 0; j < text.length; j++)
+            h = imul(h ^ text.charCodeAt(j), 16777619);
+        h >>>= 0;
+        var h2 = imul(h ^ (h >>> 16), 0x85ebca6b) >>> 0;
+        var b1 = h & (BITS - 1), b2 = h2 & (BITS - 1);
+        return (filter.charCodeAt(b1 >> 3) & (1 << (b1 & 7))) !== 0 &&
+               (filter.charCodeAt(b2 >> 3) & (1 << (b2 & 7))) !== 0;
+    }
     var VERSTECKEN = '{display:none!important}';
     var host = String(location.hostname).toLowerCase();
     while (host && seiten) {
-        var i = seiten.indexOf('\n' + host + '\t');
+        var i = vielleicht(host) ? seiten.indexOf('\n' + host + '\t') : -1;
         if (i >= 0) {
             var anfang = i + host.length + 2;
             var ende = seiten.indexOf('\n', anfang);
@@ -72,10 +91,10 @@
         }
     }
 
-    if (schluessel_text === '{}')
+    if (!schluessel)
         return;
-    var tabelle = null; // read on first need
-    var hat = Object.prototype.hasOwnProperty;
+    var gesehen = Object.create(null); // keys this document has looked up
+    var weitere = null;                 // read on first need
 
     function regel_setzen(text) {
         if (window.__nk_kosmetik_aus)
@@ -91,16 +110,34 @@
         }
     }
 
-    // The rules under one key, at most once per document.
+    // The rules under one key as CSS text; empty when it has none.
+    function regeln_zu(k) {
+        if (!vielleicht(k) || schluessel.indexOf(' ' + k + ' ') < 0)
+            return '';
+        var text = k + VERSTECKEN;
+        if (weitere === null)
+            weitere = JSON.parse(weitere_text);
+        var mehr = Object.prototype.hasOwnProperty.call(weitere, k) ? weitere[k] : null;
+        if (mehr)
+            for (var j = 0; j < mehr.length; j++)
+                text += mehr[j] + VERSTECKEN;
+        return text;
+    }
+
+    // The rules under one key, at most once per document. One rule at a time:
+    // a selector the engine refuses must not take the others with it.
     function nachsehen(k) {
-        if (!hat.call(tabelle, k))
+        if (gesehen[k])
             return;
-        var weitere = tabelle[k];
-        delete tabelle[k];
+        gesehen[k] = true;
+        var text = regeln_zu(k);
+        if (!text)
+            return;
         regel_setzen(k + VERSTECKEN);
-        if (weitere)
-            for (var j = 0; j < weitere.length; j++)
-                regel_setzen(weitere[j] + VERSTECKEN);
+        var mehr = weitere && Object.prototype.hasOwnProperty.call(weitere, k) ? weitere[k] : null;
+        if (mehr)
+            for (var j = 0; j < mehr.length; j++)
+                regel_setzen(mehr[j] + VERSTECKEN);
     }
 
     function element_pruefen(el) {
@@ -126,13 +163,27 @@
     // Quirks-mode documents match classes without regard to case; there a
     // lookup by exact name could miss, so they get every rule at once.
     function alles_setzen() {
-        for (var k in tabelle)
-            nachsehen(k);
+        var teile = schluessel.split(' ');
+        var text = '';
+        for (var j = 0; j < teile.length; j++)
+            if (teile[j] && !gesehen[teile[j]]) {
+                gesehen[teile[j]] = true;
+                text += regeln_zu(teile[j]);
+            }
+        if (window.__nk_kosmetik_aus)
+            return;
+        // In one go: the sheet parses them once and drops what it does not know.
+        if (blatt.replaceSync) {
+            var bisher = '';
+            for (var r = 0; r < blatt.cssRules.length; r++)
+                bisher += blatt.cssRules[r].cssText;
+            blatt.replaceSync(bisher + text);
+        } else {
+            blatt.textContent += text;
+        }
     }
 
     function pruefen(liste) {
-        if (tabelle === null)
-            tabelle = JSON.parse(schluessel_text);
         if (document.compatMode === 'BackCompat') {
             alles_setzen();
             beobachter.disconnect();
