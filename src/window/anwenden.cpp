@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "window/browser.h"
 #include "window/engine_attribute.h"
+#include "window/stufen_anzeige.h"
 #include "window/symbole.h"
 #include "window/themes.h"
 #include "window/user_agent.h"
@@ -65,4 +66,6 @@ void Browser::einstellungen_anwenden()
     // whether the user asked for it and refuses script pop-ups with a note;
     // the engine's own blocker would drop them without a word.
     einstellungen->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+
+    stufen_anzeige_zeigen(this, einst.daten);
 }

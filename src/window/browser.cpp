@@ -11,6 +11,7 @@
 #include "page/webrtc.h"
 #include "window/ansicht.h"
 #include "window/startseite.h"
+#include "window/stufen_anzeige.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -223,6 +224,9 @@ void Browser::_statusleiste()
     connect(zaehler_timer, &QTimer::timeout, this,
             [this] { lbl_geblockt->setText(QString::number(blocker.geblockt) + QStringLiteral(" blockiert")); });
     zaehler_timer->start(1000);
+
+    // The protection level the switches match; drawn whenever settings are applied.
+    stufen_anzeige_anlegen(statusBar());
 }
 
 void Browser::blocker_neu_laden()
