@@ -4,6 +4,7 @@
 
 #include "app/chromium_flags.h"
 #include "app/spurlos.h"
+#include "features/listen_angebot.h"
 #include "features/sitzung_frage.h"
 #include "filter/interceptor.h"
 #include "page/skript.h"
@@ -66,6 +67,8 @@ Browser::Browser(Einstellungen *e)
     neuer_tab(startseite_adresse(einst));
 
     QTimer::singleShot(2000, this, &Browser::update_erinnerung);
+    // No list on disk: the first window of this start offers them once it shows.
+    listen_angebot_vormerken(*this);
 }
 
 Browser::~Browser()
