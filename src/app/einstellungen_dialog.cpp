@@ -6,6 +6,7 @@
 #include "app/chromium_flags.h"
 #include "app/dialoge.h"
 #include "app/schalter.h"
+#include "app/stufe.h"
 #include "filter/listen.h"
 #include "filter/listen_lader.h"
 #include "filter/listen_meldungen.h"
@@ -71,6 +72,10 @@ EinstellungenDialog::EinstellungenDialog(Einstellungen &e, Browser *b) : QDialog
     stufen->addWidget(knopf(QStringLiteral("Alles aus"), this, this, [this] { _alles_aus(); }));
     for (int i = 0; i < int(STUFEN_NAMEN.size()); ++i)
         stufen->addWidget(knopf(q(STUFEN_NAMEN[i]), this, this, [this, i] { _stufe(i); }));
+    stufen->addStretch();
+    lbl_stufe = new QLabel(this);
+    lbl_stufe->setTextFormat(Qt::PlainText);
+    stufen->addWidget(lbl_stufe);
     layout->addLayout(stufen);
 
     auto *reiter = new QTabWidget(this);
@@ -89,7 +94,10 @@ EinstellungenDialog::EinstellungenDialog(Einstellungen &e, Browser *b) : QDialog
         box->setChecked(einst.schalter(sch.key));
         seiten.value(q(sch.tab))->addWidget(box);
         checks[q(sch.key)] = box;
+        // Every change, by hand or by a level button, names the level anew.
+        connect(box, &QCheckBox::toggled, this, &EinstellungenDialog::_stufe_anzeigen);
     }
+    _stufe_anzeigen();
 
     QVBoxLayout *filter = seiten.value(QStringLiteral("filter"));
     filter->addSpacing(10);
@@ -171,6 +179,15 @@ void EinstellungenDialog::_alles_aus()
 {
     for (auto &[key, box] : checks)
         box->setChecked(false);
+}
+
+void EinstellungenDialog::_stufe_anzeigen()
+{
+    // The boxes, not the stored map: the label follows what OK would store.
+    Json wahl = Json::object();
+    for (const auto &[key, box] : checks)
+        wahl[key.toStdString()] = box->isChecked();
+    lbl_stufe->setText(QStringLiteral("Aktuelle Stufe: ") + stufe_name(stufe_erkennen(wahl)));
 }
 
 void EinstellungenDialog::_aktualisiere_label()

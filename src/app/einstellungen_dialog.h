@@ -32,9 +32,12 @@ public:
     QComboBox *combo = nullptr;
     QLineEdit *start = nullptr;
     QComboBox *combo_theme = nullptr;
+    // Which level the check boxes match right now.
+    QLabel *lbl_stufe = nullptr;
 
     void _stufe(int stufe);
     void _alles_aus();
+    void _stufe_anzeigen();
     void _aktualisiere_label();
     void _ordner_oeffnen();
     void _neu_laden();

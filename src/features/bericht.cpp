@@ -52,7 +52,7 @@ QString sandbox_zeile(const Laufzeit &l)
 
 // A switch line: the mark tells what is in effect; a start-bound switch whose
 // setting changed since start says so.
-QString schalter_zeile(const Schalter &sch, const Json &daten, const Json &start, bool websocket_kopf)
+QString schalter_zeile(const Schalter &sch, const Json &daten, const Json &start, const Laufzeit &l)
 {
     const QString label = QString::fromUtf8(sch.label);
     const std::string_view key = sch.key;
@@ -83,8 +83,13 @@ QString schalter_zeile(const Schalter &sch, const Json &daten, const Json &start
     } else if (startgebunden) {
         if (schalter_an(daten, sch.key) != mark)
             zusatz = QStringLiteral(" (nach Neustart)");
-    } else if (key == "gpc_senden" && mark && !websocket_kopf) {
+    } else if (key == "gpc_senden" && mark && !l.websocket_kopf) {
         zusatz = QStringLiteral(" – nicht beim WebSocket-Verbindungsaufbau (von der Engine nicht unterstützt)");
+    } else if (key == "filterlisten_nutzen" && mark && !l.netzwerkregeln) {
+        // On, but without a list it matches nothing: no tick for that.
+        return QStringLiteral("  ⚠ ") + label
+            + QStringLiteral(" – an, aber keine Netzwerkregeln geladen: Filterlisten unter Einstellungen → Filter "
+                             "herunterladen");
     }
     return (mark ? QStringLiteral("  ✓ ") : QStringLiteral("  ✗ ")) + label + zusatz;
 }
@@ -110,7 +115,7 @@ QStringList bericht_zeilen(const Json &daten, const Laufzeit &l, const Versionen
     // Without a record of the start (a window built by a test), what is set is in effect.
     const Json &start = l.start.is_null() ? daten : l.start;
     for (const auto &sch : SCHALTER)
-        z << schalter_zeile(sch, daten, start, l.websocket_kopf);
+        z << schalter_zeile(sch, daten, start, l);
     return z;
 }
 

@@ -46,6 +46,7 @@ struct Laufzeit
     QString engine_flags;                       // QTWEBENGINE_CHROMIUM_FLAGS as the engine read it
     Json start;                                 // start_einstellungen(); null: as the settings are now
     bool websocket_kopf = WEBSOCKET_KOPF;       // GPC/DNT reach WebSocket handshakes
+    bool netzwerkregeln = true;                 // the Blocker's tables hold network rules
 };
 
 // Lines of the security report: what is in effect in this process, not only

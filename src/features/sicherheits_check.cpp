@@ -17,6 +17,7 @@ void Browser::sicherheits_check()
     // Written once before the engine started and read by it then; nothing changes it later.
     laufzeit.engine_flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
     laufzeit.start = start_einstellungen();
+    laufzeit.netzwerkregeln = blocker.hat_regeln();
     const QStringList zeilen = bericht_zeilen(einst.daten, laufzeit, versionen, blocker.info());
     dialoge::info(this, QStringLiteral("Sicherheits-Check"), zeilen.join(QLatin1Char('\n')));
 }

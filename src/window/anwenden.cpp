@@ -3,6 +3,7 @@
 #include "window/browser.h"
 #include "page/seiten_zustand.h"
 #include "window/engine_attribute.h"
+#include "window/stufen_anzeige.h"
 #include "window/symbole.h"
 #include "window/themes.h"
 #include "window/user_agent.h"
@@ -70,4 +71,5 @@ void Browser::einstellungen_anwenden()
     // The sites with protection off, as the settings now hold them.
     seiten().neu_lesen();
     schutz_aus_skript_setzen();
+    stufen_anzeige_zeigen(this, einst.daten);
 }

@@ -4,6 +4,7 @@
 
 #include "app/chromium_flags.h"
 #include "app/spurlos.h"
+#include "features/listen_angebot.h"
 #include "features/sitzung_frage.h"
 #include "filter/interceptor.h"
 #include "page/skript.h"
@@ -11,6 +12,7 @@
 #include "page/webrtc.h"
 #include "window/ansicht.h"
 #include "window/startseite.h"
+#include "window/stufen_anzeige.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -66,6 +68,8 @@ Browser::Browser(Einstellungen *e)
     neuer_tab(startseite_adresse(einst));
 
     QTimer::singleShot(2000, this, &Browser::update_erinnerung);
+    // No list on disk: the first window of this start offers them once it shows.
+    listen_angebot_vormerken(*this);
 }
 
 Browser::~Browser()
@@ -230,6 +234,9 @@ void Browser::_statusleiste()
     zaehler_timer = new QTimer(this);
     connect(zaehler_timer, &QTimer::timeout, this, &Browser::zaehler_aktualisieren);
     zaehler_timer->start(1000);
+
+    // The protection level the switches match; drawn whenever settings are applied.
+    stufen_anzeige_anlegen(statusBar());
 }
 
 void Browser::blocker_neu_laden()

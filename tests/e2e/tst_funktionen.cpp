@@ -511,7 +511,14 @@ private slots:
         QCOMPARE(z[5], ::geteuid() == 0 ? QStringLiteral("⚠ Läuft als root – die Sandbox ist dadurch unwirksam!")
                                         : QStringLiteral("✓ Läuft nicht als root"));
         QCOMPARE(z[6], sandbox_zeile);
-        QCOMPARE(z.filter(QRegularExpression(QStringLiteral("^  ✓ "))).size(), 27);
+        // No list is on disk here: the network-rule switch is on but has no rule,
+        // which its line warns about instead of ticking it.
+        QVERIFY(!b().blocker.hat_regeln());
+        QCOMPARE(z.filter(QRegularExpression(QStringLiteral("^  ✓ "))).size(), 26);
+        QCOMPARE(z.filter(QRegularExpression(QStringLiteral("^  ⚠ "))),
+                 QStringList({QStringLiteral("  ⚠ ") + QString::fromUtf8(SCHALTER[7].label)
+                              + QStringLiteral(" – an, aber keine Netzwerkregeln geladen: Filterlisten unter "
+                                               "Einstellungen → Filter herunterladen")}));
         QCOMPARE(z.filter(QRegularExpression(QStringLiteral("^  ✗ "))),
                  QStringList({QStringLiteral("  ✗ ") + QString::fromUtf8(SCHALTER[15].label),
                               QStringLiteral("  ✗ ") + QString::fromUtf8(SCHALTER[28].label)}));

@@ -204,6 +204,55 @@ private slots:
                  QStringLiteral("  ✗ „Nicht verfolgen“-Signale senden (GPC/DNT)"));
     }
 
+    // The network-rule switch on with no rule loaded matches nothing: the
+    // report warns on that line instead of ticking it; every other line stays.
+    void filterlisten_ohne_regeln_data()
+    {
+        QTest::addColumn<QVariant>("schalter");
+        QTest::addColumn<bool>("regeln");
+        QTest::addColumn<QString>("erwartet");
+        const QString warnung = QStringLiteral("  ⚠ %L – an, aber keine Netzwerkregeln geladen: Filterlisten unter "
+                                               "Einstellungen → Filter herunterladen");
+        QTest::newRow("an, keine Regeln") << QVariant(true) << false << warnung;
+        QTest::newRow("an, Regeln geladen") << QVariant(true) << true << QStringLiteral("  ✓ %L");
+        QTest::newRow("aus, keine Regeln") << QVariant(false) << false << QStringLiteral("  ✗ %L");
+        QTest::newRow("aus, Regeln geladen") << QVariant(false) << true << QStringLiteral("  ✗ %L");
+        // A hand-edited value counts by its truth, here too.
+        QTest::newRow("Text, keine Regeln") << QVariant(QStringLiteral("ja")) << false << warnung;
+        QTest::newRow("0, keine Regeln") << QVariant(0) << false << QStringLiteral("  ✗ %L");
+    }
+
+    void filterlisten_ohne_regeln()
+    {
+        QFETCH(QVariant, schalter);
+        QFETCH(bool, regeln);
+        QFETCH(QString, erwartet);
+        Json d = STANDARD_EINSTELLUNGEN();
+        if (schalter.typeId() == QMetaType::Bool)
+            d["filterlisten_nutzen"] = schalter.toBool();
+        else if (schalter.typeId() == QMetaType::Int)
+            d["filterlisten_nutzen"] = schalter.toInt();
+        else
+            d["filterlisten_nutzen"] = schalter.toString().toStdString();
+        Laufzeit l = nutzer();
+        QVERIFY(l.netzwerkregeln); // a report without word of the tables warns about nothing
+        l.netzwerkregeln = regeln;
+        const QStringList z = bericht_zeilen(d, l, VERSIONEN, INFO);
+        QCOMPARE(z.size(), 9 + int(SCHALTER.size()));
+        QCOMPARE(zeile_von(z, "filterlisten_nutzen"),
+                 QString(erwartet).replace(QStringLiteral("%L"), label("filterlisten_nutzen")));
+        // The rest of the report is the one with rules loaded.
+        l.netzwerkregeln = true;
+        const QStringList mit = bericht_zeilen(d, l, VERSIONEN, INFO);
+        for (int i = 0; i < z.size(); ++i)
+            if (z.at(i) != zeile_von(z, "filterlisten_nutzen"))
+                QCOMPARE(z.at(i), mit.at(i));
+        int warnungen = 0;
+        for (const QString &zeile : z)
+            warnungen += zeile.startsWith(QStringLiteral("  ⚠ "));
+        QCOMPARE(warnungen, erwartet.startsWith(QStringLiteral("  ⚠")) ? 1 : 0);
+    }
+
     void schalter_nach_wahrheitsregel()
     {
         Json d = STANDARD_EINSTELLUNGEN();
