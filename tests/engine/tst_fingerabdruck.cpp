@@ -1043,6 +1043,10 @@ void TstFingerabdruck::frische_rahmen_data()
     QTest::newRow("Range.insertNode") << "var r = document.createRange(); r.selectNodeContents(document.body); r.insertNode(document.createElement('iframe')); var w = window[0];";
     QTest::newRow("document.write") << "var f = document.createElement('iframe'); document.body.appendChild(f); f.contentDocument.write('<script>parent.nk_kind = {hw: navigator.hardwareConcurrency}<\\/script>'); var w = window[0];";
     QTest::newRow("blob") << "var f = document.createElement('iframe'); f.src = URL.createObjectURL(new Blob(['<p>b</p>'], {type: 'text/html'})); document.body.appendChild(f); var w = window[0];";
+    // A frame's Function is the page's to replace; read again afterwards, the
+    // frame must be neither left alone nor covered a second time (noise twice).
+    QTest::newRow("Function ersetzt") << "var f = document.createElement('iframe'); document.body.appendChild(f); f.contentWindow.Function = {prototype: {}}; var w = f.contentWindow;";
+    QTest::newRow("Function vom Elternfenster") << "var f = document.createElement('iframe'); document.body.appendChild(f); f.contentWindow.Function = {prototype: Object.create(Function.prototype)}; var w = f.contentWindow; w = window[0]; w.length;";
 }
 
 // Frames made by script and read at once carry the top document's values and noise.
