@@ -360,6 +360,8 @@ private slots:
     void frische_rahmen();
     void statische_rahmen();
     void verschachtelt();
+    void spaete_rahmen_data();
+    void spaete_rahmen();
     void popup();
     void fremdes_skript();
     void arbeiter_data();
@@ -1100,6 +1102,36 @@ void TstFingerabdruck::verschachtelt()
         "         w.screen.height, f.contentWindow.frames.length].join(','); })()");
     QCOMPARE(js(_mit, lesen_tief).toString(), QStringLiteral("4,4,1080,1"));
     QVERIFY(js(_ohne, lesen_tief).toString() != QStringLiteral("4,4,1080,1"));
+}
+
+void TstFingerabdruck::spaete_rahmen_data()
+{
+    QTest::addColumn<QString>("anlegen");
+    // These elements get their frame some time after insertion, not at once.
+    QTest::newRow("embed") << "var e = document.createElement('embed'); e.type = 'text/html'; e.src = 'about:blank'; document.body.appendChild(e);";
+    QTest::newRow("object") << "var e = document.createElement('object'); e.type = 'text/html'; e.data = 'about:blank'; document.body.appendChild(e);";
+    QTest::newRow("embed fremd") << "var e = document.createElement('embed'); e.type = 'text/html'; e.src = 'http://zwei.test/kind?name=e'; document.body.appendChild(e);";
+    QTest::newRow("object fremd") << "var e = document.createElement('object'); e.type = 'text/html'; e.data = 'http://zwei.test/kind?name=o'; document.body.appendChild(e);";
+}
+
+// Frames that appear later, read through window[0] as soon as they exist.
+void TstFingerabdruck::spaete_rahmen()
+{
+    QFETCH(QString, anlegen);
+    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    const QString lesen = QStringLiteral(
+        "new Promise(function (fertig) { %1 e.offsetWidth;"
+        " (function warten(n) { if (window[0]) fertig([window[0].navigator.hardwareConcurrency, window[0].screen.width].join(','));"
+        "  else if (n > 200) fertig('kein Rahmen'); else setTimeout(warten, 5, n + 1); })(0); })").arg(anlegen);
+    const QVariantMap ohne = js_async(_ohne, lesen);
+    if (ohne.value("wert").toString() == QLatin1String("kein Rahmen"))
+        QSKIP("this engine makes no frame for the element");
+    // Open: an element of another origin shows its frame's first, blank
+    // document from an engine task of its own until the navigation commits;
+    // nothing of the page's tells when, so nothing covers it yet.
+    QEXPECT_FAIL("embed fremd", "the first document of a late frame of another origin is not covered yet", Continue);
+    QEXPECT_FAIL("object fremd", "the first document of a late frame of another origin is not covered yet", Continue);
+    QCOMPARE(js_async(_mit, lesen).value("wert").toString(), QStringLiteral("4,1920"));
 }
 
 // A popup opened blank and read by its opener at once.

@@ -1094,6 +1094,19 @@
                 alle_fenster();
             }, {once: true, capture: true}]);
         }
+        // <embed> and <object> make their frame some time after insertion, in a
+        // task of the engine's own; the frame's first document reports its load
+        // there, before any script of the page can run.
+        if (g.document)
+            try {
+                anwenden(g.EventTarget.prototype.addEventListener, g.document, ['load', function (e) {
+                    var art = anwenden(knoten_name, e.target, []);
+                    if (art === 'EMBED' || art === 'OBJECT')
+                        alle_fenster();
+                }, {capture: true}]);
+            } catch (e) {
+                // none
+            }
         // Reading the frame count is how a page finds frames by index.
         getter(g, 'length', function (ziel, dies) {
             var n = anwenden(ziel, dies, []);
