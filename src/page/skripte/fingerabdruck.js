@@ -1077,6 +1077,11 @@
         // Frames in the page's own HTML: the parser checks for microtasks before
         // it runs the next script, so an observer covers them before any script
         // can reach them through frames[i]. Later insertions are covered above.
+        // Nothing cheaper does: window[i] and a frame's name on window reach its
+        // realm without any function of ours, and a frame with an address shows
+        // its blank first document, without a load event, until it commits. The
+        // observer's cost is the engine's record for every parsed node, and
+        // covering a frame costs making its first document's realm.
         if (g === oben && g.document && typeof g.MutationObserver === 'function'
             && g.document.readyState === 'loading') {
             var zuletzt = 0;
