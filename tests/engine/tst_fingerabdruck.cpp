@@ -389,10 +389,14 @@ void TstFingerabdruck::initTestCase()
         else if (url.path() == QLatin1String("/eltern"))
             antwort.body = rahmen_eltern();
         else if (url.path() == QLatin1String("/statisch"))
-            // A blank frame from the parser, read by the next script at once.
-            antwort.body = seite_html({}, "<iframe></iframe><iframe srcdoc=\"<p>s</p>\"></iframe><script>"
+            // A blank frame from the parser, read by the next script at once: by
+            // index, and by its name on window; one with an address shows its
+            // blank first document until that address has loaded.
+            antwort.body = seite_html({}, "<iframe></iframe><iframe srcdoc=\"<p>s</p>\"></iframe>"
+                                          "<iframe name=\"nk_benannt\"></iframe><iframe src=\"/kind?name=statisch\"></iframe><script>"
                                           "window.nk_statisch = [frames[0].navigator.hardwareConcurrency,"
-                                          " frames[1].navigator.hardwareConcurrency, frames[0].screen.width].join(',');</script>");
+                                          " frames[1].navigator.hardwareConcurrency, frames[0].screen.width,"
+                                          " window.nk_benannt.navigator.hardwareConcurrency, window[3].navigator.hardwareConcurrency].join(',');</script>");
         else if (url.path() == QLatin1String("/tracker"))
             antwort.body = seite_html(
                 "addEventListener('message', function (e) {"
@@ -1084,7 +1088,7 @@ void TstFingerabdruck::statische_rahmen()
     int geschuetzt = 0;
     for (int i = 0; i < 10; ++i) {
         QVERIFY(laden(_mit, QUrl(QStringLiteral("http://eins.test/statisch"))));
-        geschuetzt += js(_mit, QStringLiteral("nk_statisch")).toString() == QStringLiteral("4,4,1920");
+        geschuetzt += js(_mit, QStringLiteral("nk_statisch")).toString() == QStringLiteral("4,4,1920,4,4");
     }
     QCOMPARE(geschuetzt, 10);
 }
