@@ -4,7 +4,8 @@
 // What the fingerprint script costs a page load. Serves one page from a
 // loopback socket and loads it alternately with and without the script;
 // reports time to DOMContentLoaded (navigation timing of the page) and the
-// run time of the script itself.
+// run time of the script itself; with frames, also what reading the frame
+// count costs the page.
 //
 //   QT_QPA_PLATFORM=offscreen [QTWEBENGINE_DISABLE_SANDBOX=1 as root] bench_fingerabdruck [runs [sections [frames]]]
 // sections: a bit mask, hardware 1, screen 2, canvas 4, audio 8, WebGL 16, no WebGL 32,
@@ -156,7 +157,9 @@ int main(int argc, char **argv)
     QWebEnginePage seite_(&profil);
     laden(seite_, url); // warm-up
 
-    QList<double> mit, ohne, eigen;
+    const QString zaehlen_js = QStringLiteral("(function () { var t = performance.now();"
+                                             " for (var i = 0; i < 2000; i++) window.length; return performance.now() - t; })()");
+    QList<double> mit, ohne, eigen, zaehlen;
     for (int i = 0; i < laeufe; ++i) {
         skript(seite_, QString());
         if (!laden(seite_, url))
@@ -166,6 +169,8 @@ int main(int argc, char **argv)
         if (!laden(seite_, url))
             return 1;
         mit << js(seite_, dcl).toDouble();
+        if (rahmen > 0) // what a page pays that walks its frames, as ad scripts do
+            zaehlen << js(seite_, zaehlen_js).toDouble();
         skript(seite_, gemessen);
         if (!laden(seite_, url))
             return 1;
@@ -175,5 +180,7 @@ int main(int argc, char **argv)
     std::printf("DOMContentLoaded without script: median %.2f ms, mean %.2f ms\n", median(ohne), mittel(ohne));
     std::printf("DOMContentLoaded with script:    median %.2f ms, mean %.2f ms\n", median(mit), mittel(mit));
     std::printf("script run time in the page:     median %.3f ms, mean %.3f ms\n", median(eigen), mittel(eigen));
+    if (rahmen > 0)
+        std::printf("2000 reads of window.length:     median %.2f ms, mean %.2f ms\n", median(zaehlen), mittel(zaehlen));
     return 0;
 }
