@@ -1104,11 +1104,8 @@
         // there, before any script of the page can run.
         if (g.document)
             try {
-                anwenden(g.EventTarget.prototype.addEventListener, g.document, ['load', function (e) {
-                    var art = anwenden(knoten_name, e.target, []);
-                    if (art === 'EMBED' || art === 'OBJECT')
-                        alle_fenster();
-                }, {capture: true}]);
+                // Every load: the event's own fields are the page's to redefine.
+                anwenden(g.EventTarget.prototype.addEventListener, g.document, ['load', alle_fenster, {capture: true}]);
             } catch (e) {
                 // none
             }
