@@ -285,9 +285,10 @@
 
     // ---- one realm ----
 
-    // `reich`: the prototype of `g` (see `geschuetzt`). Nothing here reads a
-    // property that the page could have replaced: the realm's Function.prototype
-    // comes from the getter of `window`, which no script can redefine.
+    // `reich`: the prototype of `g` (see `geschuetzt`). The realm's own
+    // `Function` is the page's to replace, so its Function.prototype comes from
+    // the getter of `window`, which no script can redefine (a worker asks only
+    // about itself, before any code of the page has run).
     function ist_geschuetzt(g, reich) {
         if (anwenden(ws_has, geschuetzt, [reich]))
             return true;
