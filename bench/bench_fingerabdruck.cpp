@@ -4,11 +4,13 @@
 // What the fingerprint script costs a page load. Serves one page from a
 // loopback socket and loads it alternately with and without the script;
 // reports time to DOMContentLoaded (navigation timing of the page) and the
-// run time of the script itself.
+// run time of the script itself; with frames, also what reading the frame
+// count costs the page.
 //
-//   QT_QPA_PLATFORM=offscreen [QTWEBENGINE_DISABLE_SANDBOX=1 as root] bench_fingerabdruck [runs [sections]]
+//   QT_QPA_PLATFORM=offscreen [QTWEBENGINE_DISABLE_SANDBOX=1 as root] bench_fingerabdruck [runs [sections [frames]]]
 // sections: a bit mask, hardware 1, screen 2, canvas 4, audio 8, WebGL 16, no WebGL 32,
-// language 64 (default 127).
+// language 64 (default 127); frames: how many frames of another site the page
+// embeds in its HTML, as ads do (default 0).
 
 #include "page/fingerabdruck.h"
 #include "page/sitzungs_schluessel.h"
@@ -27,11 +29,15 @@
 
 namespace {
 
-QByteArray seite()
+QByteArray seite(int rahmen, quint16 port)
 {
     QByteArray body = "<!doctype html><html><head><meta charset=\"utf-8\"><title>Messung</title></head><body>";
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 300; ++i) {
         body += "<p>Absatz " + QByteArray::number(i) + " <a href=\"#x\">Verweis</a></p>";
+        // "localhost" is another site than the page's 127.0.0.1.
+        if (i % 50 == 10 && rahmen-- > 0)
+            body += "<iframe src=\"http://localhost:" + QByteArray::number(port) + "/anzeige\" width=300 height=250></iframe>";
+    }
     body += "<script>var s = 0; for (var i = 0; i < 10000; i++) s += i;</script></body></html>";
     return body;
 }
@@ -102,15 +108,19 @@ int main(int argc, char **argv)
     const int laeufe = argc > 1 ? qMax(1, atoi(argv[1])) : 20;
 
     QTcpServer server;
-    const QByteArray body = seite();
+    QByteArray body;
+    const QByteArray anzeige = "<!doctype html><title>Anzeige</title><p>Anzeige</p>"
+                               "<script>var s = 0; for (var i = 0; i < 1000; i++) s += i;</script>";
     QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
         while (QTcpSocket *s = server.nextPendingConnection()) {
-            QObject::connect(s, &QTcpSocket::readyRead, s, [s, &body] {
-                if (!s->readAll().contains("\r\n\r\n"))
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s, &body, &anzeige] {
+                const QByteArray anfrage = s->readAll();
+                if (!anfrage.contains("\r\n\r\n"))
                     return;
+                const QByteArray &antwort = anfrage.startsWith("GET /anzeige") ? anzeige : body;
                 s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
                          "Connection: close\r\nContent-Length: "
-                         + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                         + QByteArray::number(antwort.size()) + "\r\n\r\n" + antwort);
                 s->disconnectFromHost();
             });
             QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
@@ -121,6 +131,8 @@ int main(int argc, char **argv)
         return 1;
     }
     const QUrl url(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()));
+    const int rahmen = argc > 3 ? qMax(0, atoi(argv[3])) : 0;
+    body = seite(rahmen, server.serverPort());
 
     const int maske = argc > 2 ? atoi(argv[2]) : 127;
     FpSchalter alle;
@@ -145,7 +157,9 @@ int main(int argc, char **argv)
     QWebEnginePage seite_(&profil);
     laden(seite_, url); // warm-up
 
-    QList<double> mit, ohne, eigen;
+    const QString zaehlen_js = QStringLiteral("(function () { var t = performance.now();"
+                                             " for (var i = 0; i < 2000; i++) window.length; return performance.now() - t; })()");
+    QList<double> mit, ohne, eigen, zaehlen;
     for (int i = 0; i < laeufe; ++i) {
         skript(seite_, QString());
         if (!laden(seite_, url))
@@ -155,14 +169,18 @@ int main(int argc, char **argv)
         if (!laden(seite_, url))
             return 1;
         mit << js(seite_, dcl).toDouble();
+        if (rahmen > 0) // what a page pays that walks its frames, as ad scripts do
+            zaehlen << js(seite_, zaehlen_js).toDouble();
         skript(seite_, gemessen);
         if (!laden(seite_, url))
             return 1;
         eigen << js(seite_, QStringLiteral("window.nk_t1 - window.nk_t0")).toDouble();
     }
-    std::printf("runs: %d, sections %d\n", laeufe, maske);
+    std::printf("runs: %d, sections %d, frames %d\n", laeufe, maske, rahmen);
     std::printf("DOMContentLoaded without script: median %.2f ms, mean %.2f ms\n", median(ohne), mittel(ohne));
     std::printf("DOMContentLoaded with script:    median %.2f ms, mean %.2f ms\n", median(mit), mittel(mit));
     std::printf("script run time in the page:     median %.3f ms, mean %.3f ms\n", median(eigen), mittel(eigen));
+    if (rahmen > 0)
+        std::printf("2000 reads of window.length:     median %.2f ms, mean %.2f ms\n", median(zaehlen), mittel(zaehlen));
     return 0;
 }

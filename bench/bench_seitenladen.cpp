@@ -8,10 +8,11 @@
 // to the bare engine for: the browser's defaults with the given lists, and
 // the browser with every switch off.
 //
-//   bench_seitenladen [--laeufe N] [--verzoegerung MS] [--ohne SCHALTER,...] easylist.txt easyprivacy.txt
+//   bench_seitenladen [--laeufe N] [--verzoegerung MS] [--ohne SCHALTER,...] [--nur artikel|nachrichten]
+//                     easylist.txt easyprivacy.txt
 //
 // --ohne adds a run of the defaults with the named switches off, to see
-// where time goes.
+// where time goes; --nur loads only one of the two pages.
 //
 // bench/run_seitenladen.sh fetches the lists and runs it.
 
@@ -255,6 +256,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     int laeufe = 8, verzoegerung = 20;
     QStringList ohne; // for finding where time goes: the defaults without these switches
+    QString nur;
     while (args.size() >= 2 && args[0].startsWith(QLatin1String("--"))) {
         if (args[0] == QLatin1String("--laeufe"))
             laeufe = args[1].toInt();
@@ -262,11 +264,13 @@ int main(int argc, char **argv)
             verzoegerung = args[1].toInt();
         else if (args[0] == QLatin1String("--ohne"))
             ohne = args[1].split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (args[0] == QLatin1String("--nur"))
+            nur = args[1];
         args = args.mid(2);
     }
     if (args.size() != 2 || laeufe < 1) {
         std::fprintf(stderr, "usage: bench_seitenladen [--laeufe N] [--verzoegerung MS] [--ohne SCHALTER,...] "
-                             "easylist.txt easyprivacy.txt\n");
+                             "[--nur artikel|nachrichten] easylist.txt easyprivacy.txt\n");
         return 2;
     }
 
@@ -301,8 +305,13 @@ int main(int argc, char **argv)
                            {"all switches off", "--kind-browser", heim_aus.path()}};
     if (!ohne.isEmpty())
         arten.push_back({"defaults without --ohne", "--kind-browser", heim_ohne.path()});
-    const QStringList seiten{QStringLiteral("https://artikel.bench.test/"),
-                             QStringLiteral("https://nachrichten.bench.test/")};
+    QStringList seiten{QStringLiteral("https://artikel.bench.test/"), QStringLiteral("https://nachrichten.bench.test/")};
+    if (!nur.isEmpty())
+        seiten = seiten.filter(QStringLiteral("https://") + nur + QLatin1Char('.'));
+    if (seiten.isEmpty()) {
+        std::fprintf(stderr, "--nur: artikel or nachrichten\n");
+        return 2;
+    }
     std::map<std::pair<QString, int>, Messreihe> ergebnisse;
 
     for (int lauf = 0; lauf < laeufe; ++lauf) {

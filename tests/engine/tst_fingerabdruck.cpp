@@ -360,6 +360,8 @@ private slots:
     void frische_rahmen();
     void statische_rahmen();
     void verschachtelt();
+    void spaete_rahmen_data();
+    void spaete_rahmen();
     void popup();
     void fremdes_skript();
     void arbeiter_data();
@@ -387,10 +389,14 @@ void TstFingerabdruck::initTestCase()
         else if (url.path() == QLatin1String("/eltern"))
             antwort.body = rahmen_eltern();
         else if (url.path() == QLatin1String("/statisch"))
-            // A blank frame from the parser, read by the next script at once.
-            antwort.body = seite_html({}, "<iframe></iframe><iframe srcdoc=\"<p>s</p>\"></iframe><script>"
+            // A blank frame from the parser, read by the next script at once: by
+            // index, and by its name on window; one with an address shows its
+            // blank first document until that address has loaded.
+            antwort.body = seite_html({}, "<iframe></iframe><iframe srcdoc=\"<p>s</p>\"></iframe>"
+                                          "<iframe name=\"nk_benannt\"></iframe><iframe src=\"/kind?name=statisch\"></iframe><script>"
                                           "window.nk_statisch = [frames[0].navigator.hardwareConcurrency,"
-                                          " frames[1].navigator.hardwareConcurrency, frames[0].screen.width].join(',');</script>");
+                                          " frames[1].navigator.hardwareConcurrency, frames[0].screen.width,"
+                                          " window.nk_benannt.navigator.hardwareConcurrency, window[3].navigator.hardwareConcurrency].join(',');</script>");
         else if (url.path() == QLatin1String("/tracker"))
             antwort.body = seite_html(
                 "addEventListener('message', function (e) {"
@@ -1043,6 +1049,10 @@ void TstFingerabdruck::frische_rahmen_data()
     QTest::newRow("Range.insertNode") << "var r = document.createRange(); r.selectNodeContents(document.body); r.insertNode(document.createElement('iframe')); var w = window[0];";
     QTest::newRow("document.write") << "var f = document.createElement('iframe'); document.body.appendChild(f); f.contentDocument.write('<script>parent.nk_kind = {hw: navigator.hardwareConcurrency}<\\/script>'); var w = window[0];";
     QTest::newRow("blob") << "var f = document.createElement('iframe'); f.src = URL.createObjectURL(new Blob(['<p>b</p>'], {type: 'text/html'})); document.body.appendChild(f); var w = window[0];";
+    // A frame's Function is the page's to replace; read again afterwards, the
+    // frame must be neither left alone nor covered a second time (noise twice).
+    QTest::newRow("Function ersetzt") << "var f = document.createElement('iframe'); document.body.appendChild(f); f.contentWindow.Function = {prototype: {}}; var w = f.contentWindow;";
+    QTest::newRow("Function vom Elternfenster") << "var f = document.createElement('iframe'); document.body.appendChild(f); f.contentWindow.Function = {prototype: Object.create(Function.prototype)}; var w = f.contentWindow; w = window[0]; w.length;";
 }
 
 // Frames made by script and read at once carry the top document's values and noise.
@@ -1078,7 +1088,7 @@ void TstFingerabdruck::statische_rahmen()
     int geschuetzt = 0;
     for (int i = 0; i < 10; ++i) {
         QVERIFY(laden(_mit, QUrl(QStringLiteral("http://eins.test/statisch"))));
-        geschuetzt += js(_mit, QStringLiteral("nk_statisch")).toString() == QStringLiteral("4,4,1920");
+        geschuetzt += js(_mit, QStringLiteral("nk_statisch")).toString() == QStringLiteral("4,4,1920,4,4");
     }
     QCOMPARE(geschuetzt, 10);
 }
@@ -1096,6 +1106,36 @@ void TstFingerabdruck::verschachtelt()
         "         w.screen.height, f.contentWindow.frames.length].join(','); })()");
     QCOMPARE(js(_mit, lesen_tief).toString(), QStringLiteral("4,4,1080,1"));
     QVERIFY(js(_ohne, lesen_tief).toString() != QStringLiteral("4,4,1080,1"));
+}
+
+void TstFingerabdruck::spaete_rahmen_data()
+{
+    QTest::addColumn<QString>("anlegen");
+    // These elements get their frame some time after insertion, not at once.
+    QTest::newRow("embed") << "var e = document.createElement('embed'); e.type = 'text/html'; e.src = 'about:blank'; document.body.appendChild(e);";
+    QTest::newRow("object") << "var e = document.createElement('object'); e.type = 'text/html'; e.data = 'about:blank'; document.body.appendChild(e);";
+    QTest::newRow("embed fremd") << "var e = document.createElement('embed'); e.type = 'text/html'; e.src = 'http://zwei.test/kind?name=e'; document.body.appendChild(e);";
+    QTest::newRow("object fremd") << "var e = document.createElement('object'); e.type = 'text/html'; e.data = 'http://zwei.test/kind?name=o'; document.body.appendChild(e);";
+}
+
+// Frames that appear later, read through window[0] as soon as they exist.
+void TstFingerabdruck::spaete_rahmen()
+{
+    QFETCH(QString, anlegen);
+    QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    const QString lesen = QStringLiteral(
+        "new Promise(function (fertig) { %1 e.offsetWidth;"
+        " (function warten(n) { if (window[0]) fertig([window[0].navigator.hardwareConcurrency, window[0].screen.width].join(','));"
+        "  else if (n > 200) fertig('kein Rahmen'); else setTimeout(warten, 5, n + 1); })(0); })").arg(anlegen);
+    const QVariantMap ohne = js_async(_ohne, lesen);
+    if (ohne.value("wert").toString() == QLatin1String("kein Rahmen"))
+        QSKIP("this engine makes no frame for the element");
+    // Open: an element of another origin shows its frame's first, blank
+    // document from an engine task of its own until the navigation commits;
+    // nothing of the page's tells when, so nothing covers it yet.
+    QEXPECT_FAIL("embed fremd", "the first document of a late frame of another origin is not covered yet", Continue);
+    QEXPECT_FAIL("object fremd", "the first document of a late frame of another origin is not covered yet", Continue);
+    QCOMPARE(js_async(_mit, lesen).value("wert").toString(), QStringLiteral("4,1920"));
 }
 
 // A popup opened blank and read by its opener at once.

@@ -128,12 +128,15 @@
     var T_PIXEL = 0x70697831, T_PROBE = 0x70726f62, T_AUDIO = 0x61756431, T_SPEKTRUM = 0x73706b31,
         T_BYTES = 0x62797431;
 
-    // Realms already protected answer this text through their toString; made
-    // from the key text the browser gave, which every frame of the page shares.
+    // Realms already protected by another copy of this script answer this
+    // text through their toString with a text of their own; both made from the
+    // key text the browser gave, which every frame of the page shares, and
+    // neither to be made from the other.
     var kennung_quelle = woerter(flags.schluessel);
     var PROBE = 'nk' + (kennung_quelle[0] ^ kennung_quelle[2]).toString(36) + (kennung_quelle[1] ^ 0x5bd1e995).toString(36)
                 + (kennung_quelle[3] >>> 3).toString(36);
-    var ANTWORT = PROBE + '!';
+    var ANTWORT = 'nk' + ((kennung_quelle[2] ^ 0x27d4eb2f) >>> 0).toString(36)
+                  + ((kennung_quelle[0] + kennung_quelle[3]) >>> 0).toString(36) + (kennung_quelle[1] >>> 5).toString(36);
 
     // ---- noise ----
 
@@ -179,7 +182,10 @@
     // ---- making patched functions look like the engine's own ----
 
     var echt_von = new WeakMapK(); // our stand-in -> the engine's function it replaces
-    var geschuetzt = new WeakSetK(); // Function.prototype of every realm already covered
+    // Every realm already covered, by its global's prototype: a window's
+    // prototype cannot be changed (nor can its chain), each realm has its own,
+    // and another origin's window shows none, without an error.
+    var geschuetzt = new WeakSetK();
 
     var teilen = String.prototype.split, verbinden = Array.prototype.join, filtern = Array.prototype.filter;
     function sauber(e) {
@@ -283,13 +289,19 @@
 
     // ---- one realm ----
 
-    function ist_geschuetzt(g) {
-        var fp = g.Function.prototype;
-        if (anwenden(ws_has, geschuetzt, [fp]))
+    // `reich`: the prototype of `g` (see `geschuetzt`). The realm's own
+    // `Function` is the page's to replace, so its Function.prototype comes from
+    // the getter of `window`, which no script can redefine (a worker asks only
+    // about itself, before any code of the page has run).
+    function ist_geschuetzt(g, reich) {
+        if (anwenden(ws_has, geschuetzt, [reich]))
             return true;
         try {
-            if (anwenden(fp.toString, PROBE, []) === ANTWORT) {
-                anwenden(ws_add, geschuetzt, [fp]);
+            var d = beschreibung(g, 'window');
+            var fp = d && typeof d.get === 'function' ? proto_von(d.get) : g.Function.prototype;
+            if (anwenden(anwenden(hat_eigene, fp, ['toString']) ? beschreibung(fp, 'toString').value : null,
+                         PROBE, []) === ANTWORT) {
+                anwenden(ws_add, geschuetzt, [reich]);
                 return true;
             }
         } catch (e) {
@@ -301,16 +313,19 @@
     // Protects the realm of another window this document can reach, at once.
     function fenster_schuetzen(w) {
         try {
-            if (w && w !== oben && w.Function && !ist_geschuetzt(w))
+            // Another origin's window has no prototype for us: its own copy of
+            // this script protects it.
+            var reich = w && w !== oben ? proto_von(w) : null;
+            if (reich && !ist_geschuetzt(w, reich))
                 schuetzen(w);
         } catch (e) {
-            // another origin: its own copy of this script protects it
+            // detached, or another origin
         }
         return w;
     }
 
     function schuetzen(g) {
-        anwenden(ws_add, geschuetzt, [g.Function.prototype]);
+        anwenden(ws_add, geschuetzt, [proto_von(g)]);
         var schnittstelle = function (name) {
             var s = g[name];
             return typeof s === 'function' && s.prototype ? s.prototype : null;
@@ -1067,6 +1082,11 @@
         // Frames in the page's own HTML: the parser checks for microtasks before
         // it runs the next script, so an observer covers them before any script
         // can reach them through frames[i]. Later insertions are covered above.
+        // Nothing cheaper does: window[i] and a frame's name on window reach its
+        // realm without any function of ours, and a frame with an address shows
+        // its blank first document, without a load event, until it commits. The
+        // observer's cost is the engine's record for every parsed node, and
+        // covering a frame costs making its first document's realm.
         if (g === oben && g.document && typeof g.MutationObserver === 'function'
             && g.document.readyState === 'loading') {
             var zuletzt = 0;
@@ -1084,6 +1104,16 @@
                 alle_fenster();
             }, {once: true, capture: true}]);
         }
+        // <embed> and <object> make their frame some time after insertion, in a
+        // task of the engine's own; the frame's first document reports its load
+        // there, before any script of the page can run.
+        if (g.document)
+            try {
+                // Every load: the event's own fields are the page's to redefine.
+                anwenden(g.EventTarget.prototype.addEventListener, g.document, ['load', alle_fenster, {capture: true}]);
+            } catch (e) {
+                // none
+            }
         // Reading the frame count is how a page finds frames by index.
         getter(g, 'length', function (ziel, dies) {
             var n = anwenden(ziel, dies, []);
@@ -1096,7 +1126,7 @@
     // ---- start ----
 
     try {
-        if (!ist_geschuetzt(oben))
+        if (!ist_geschuetzt(oben, proto_von(oben)))
             schuetzen(oben);
     } catch (e) {
         // never break the page
