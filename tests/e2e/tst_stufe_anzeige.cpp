@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QToolButton>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QtTest>
