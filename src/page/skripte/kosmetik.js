@@ -151,9 +151,17 @@
                 nachsehen('.' + klassen[j]);
     }
 
-    function unterbaum_pruefen(el) {
+    // An element and everything below it, unless an element above it was
+    // already looked at whole in this round: the parser reports each element
+    // it adds, and by the time the records arrive the first of them (html,
+    // body) hold all the rest.
+    function unterbaum_pruefen(el, ganz) {
+        for (var oben = el.parentNode; oben; oben = oben.parentNode)
+            if (ganz.has(oben))
+                return;
         element_pruefen(el);
         if (el.firstElementChild) {
+            ganz.add(el);
             var alle = el.querySelectorAll('[id],[class]');
             for (var j = 0; j < alle.length; j++)
                 element_pruefen(alle[j]);
@@ -189,6 +197,7 @@
             beobachter.disconnect();
             return;
         }
+        var ganz = new Set();
         for (var j = 0; j < liste.length; j++) {
             var eintrag = liste[j];
             if (eintrag.type === 'attributes') {
@@ -198,7 +207,7 @@
             var neu = eintrag.addedNodes;
             for (var n = 0; n < neu.length; n++)
                 if (neu[n].nodeType === 1)
-                    unterbaum_pruefen(neu[n]);
+                    unterbaum_pruefen(neu[n], ganz);
         }
     }
 
