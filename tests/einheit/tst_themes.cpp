@@ -11,12 +11,12 @@ class TestThemes : public QObject
     Q_OBJECT
 
 private slots:
-    // The template is a compiled-in resource with 26 rules and only known placeholders.
+    // The template is a compiled-in resource with 28 rules and only known placeholders.
     void vorlage()
     {
         const QString vorlage = STYLE_VORLAGE();
-        QCOMPARE(vorlage.count(QLatin1Char('{')), 26);
-        QCOMPARE(vorlage.count(QLatin1Char('}')), 26);
+        QCOMPARE(vorlage.count(QLatin1Char('{')), 28);
+        QCOMPARE(vorlage.count(QLatin1Char('}')), 28);
         // A ticked box shows its tick, drawn from a compiled-in image.
         QVERIFY(vorlage.contains(QStringLiteral("QCheckBox::indicator:checked { background: @akzent;")));
         QVERIFY(QFile::exists(QStringLiteral(":/nk/window/symbole/haken.svg")));
