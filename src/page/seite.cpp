@@ -182,8 +182,14 @@ void Seite::_kosmetik_nachziehen(const QUrl &url)
 void Seite::blockiert_merken(const BlockEintrag &eintrag)
 {
     ++_blockiert_anzahl;
-    if (_blockiert.size() < BLOCKIERT_HOECHSTENS)
-        _blockiert.append(eintrag);
+    if (_blockiert.size() >= BLOCKIERT_HOECHSTENS)
+        return;
+    _blockiert.append(eintrag);
+    // A page chooses its addresses, up to megabytes each: the list keeps the
+    // beginning, which names host and path.
+    const QString text = eintrag.url.toString();
+    if (text.size() > URL_HOECHSTENS)
+        _blockiert.last().url = QUrl(text.left(URL_HOECHSTENS), QUrl::TolerantMode);
 }
 
 void Seite::_neues_fenster(QWebEngineNewWindowRequest &anfrage)

@@ -68,6 +68,7 @@ public:
     // A page may block thousands: only the first BLOCKIERT_HOECHSTENS are
     // kept, the count goes on. Both start afresh with each new document.
     static constexpr int BLOCKIERT_HOECHSTENS = 500;
+    static constexpr int URL_HOECHSTENS = 2048; // characters of an address kept for the list
     void blockiert_merken(const BlockEintrag &eintrag);
     long long blockiert_anzahl() const { return _blockiert_anzahl; }
     const QList<BlockEintrag> &blockiert() const { return _blockiert; }

@@ -208,13 +208,19 @@ private slots:
     // list opens with those and says so.
     void viele_blockierte()
     {
+        // Each with a long address, as a page may choose: the list keeps its beginning.
+        const QByteArray lang(5000, 'x');
         QByteArray body;
         for (int i = 0; i < 1200; ++i)
-            body += "<img src='https://doubleclick.net/v" + QByteArray::number(i) + ".gif'>";
+            body += "<img src='https://doubleclick.net/v" + QByteArray::number(i) + ".gif?" + lang + "'>";
         server().setze(QStringLiteral("https://viele.test/"), html(body));
         QVERIFY(oeffnen(ansicht(), QStringLiteral("https://viele.test/")));
         QVERIFY(warte_bis([this] { return anzahl(ansicht()) == 1200; }));
         QCOMPARE(ansicht()->seite()->blockiert().size(), Seite::BLOCKIERT_HOECHSTENS);
+        for (const BlockEintrag &e : ansicht()->seite()->blockiert()) {
+            QVERIFY(e.url.toString().size() <= Seite::URL_HOECHSTENS);
+            QVERIFY(e.url.toString().startsWith(QStringLiteral("https://doubleclick.net/v")));
+        }
         _b->blockiert_zeigen();
         QVERIFY(_b->blockiert_anzeige);
         QCOMPARE(_b->blockiert_anzeige->baum->topLevelItemCount(), 1);
