@@ -31,11 +31,7 @@ Seite::Seite(QWebEngineProfile *profil, Browser *b, QObject *eltern) : QWebEngin
     // a failed load (it is stopped, "aborted"); only a load that really failed
     // may lead to the HTTPS fallback question.
     connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        // A new document: what was blocked for the previous one is its business.
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus && !info.isErrorPage() && !_fehlerseite_laedt) {
-            _blockiert.clear();
-            _blockiert_anzahl = 0;
-        }
+        _blockiert_laden(info);
         _ladezustand(info);
         // The address may change before the new document exists; once more
         // when the load is done, so the committed document surely has it.
@@ -177,6 +173,34 @@ void Seite::_kosmetik_nachziehen(const QUrl &url)
                                      "if (b && b.replaceSync) b.replaceSync(''); else if (b) b.textContent = '';"
                                      "if (window.__nk_kosmetik_beobachter) window.__nk_kosmetik_beobachter.disconnect();"),
                       QWebEngineScript::ApplicationWorld);
+}
+
+void Seite::_blockiert_laden(const QWebEngineLoadingInfo &info)
+{
+    if (info.isErrorPage() || _fehlerseite_laedt)
+        return;
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        // A new document counts afresh. The old list waits until it is clear
+        // whether one comes: a refused navigation or a download leaves the
+        // page as it was.
+        // (The page's address is already the new one by now.)
+        _blockiert_vorher = Blockiert{std::move(_blockiert), _blockiert_anzahl, _blockiert_url};
+        _blockiert.clear();
+        _blockiert_anzahl = 0;
+        return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        if (_blockiert_vorher && _blockiert_anzahl == 0 && url() == _blockiert_vorher->url) {
+            _blockiert = std::move(_blockiert_vorher->eintraege);
+            _blockiert_anzahl = _blockiert_vorher->anzahl;
+        }
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        _blockiert_url = info.url();
+        break;
+    }
+    _blockiert_vorher.reset();
 }
 
 void Seite::blockiert_merken(const BlockEintrag &eintrag)

@@ -113,4 +113,14 @@ private:
     QString _ohne_https_host;
     QList<BlockEintrag> _blockiert;
     long long _blockiert_anzahl = 0;
+    // The list of the document shown when the current load started.
+    struct Blockiert
+    {
+        QList<BlockEintrag> eintraege;
+        long long anzahl = 0;
+        QUrl url;
+    };
+    std::optional<Blockiert> _blockiert_vorher;
+    QUrl _blockiert_url; // of the last document that finished loading
+    void _blockiert_laden(const QWebEngineLoadingInfo &info);
 };

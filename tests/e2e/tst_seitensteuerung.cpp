@@ -172,6 +172,22 @@ private slots:
         QCOMPARE(ansicht(), eins);
     }
 
+    // A navigation that never becomes a new document (a listed site refused
+    // at the question, a same-page anchor) leaves the page's list alone.
+    void abgelehnte_navigation_behaelt_liste()
+    {
+        QVERIFY(oeffnen(ansicht(), QStringLiteral("https://seite-a.test/")));
+        QVERIFY(warte_bis([this] { return anzahl(ansicht()) == 4; }));
+        ansicht()->setUrl(QUrl(QStringLiteral("https://domain.test/")));
+        QTest::qWait(1000);
+        QCOMPARE(ansicht()->url(), QUrl(QStringLiteral("https://seite-a.test/")));
+        QCOMPARE(anzahl(ansicht()), 4);
+        js(ansicht()->page(), QStringLiteral("location.hash = 'unten'; 1"));
+        QVERIFY(warte_bis([this] { return ansicht()->url().fragment() == QLatin1String("unten"); }));
+        QTest::qWait(300);
+        QCOMPARE(anzahl(ansicht()), 4);
+    }
+
     // A click on the label lists the page's blocked requests by host, with
     // type and reason: the built-in list, an own list's domain line or rule.
     void liste_mit_gruenden()
