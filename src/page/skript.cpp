@@ -200,6 +200,25 @@ KosmetikTeile kosmetik_teilen(const QString &css)
     return teile;
 }
 
+QString seiten_literal(const QString &seiten)
+{
+    QString aus;
+    aus.reserve(seiten.size() / 2);
+    aus += QLatin1Char('"');
+    qsizetype anfang = 0;
+    while (true) {
+        const qsizetype ende = seiten.indexOf(VERSTECKEN, anfang);
+        const QString stueck = json_text(ende < 0 ? seiten.sliced(anfang) : seiten.sliced(anfang, ende - anfang));
+        aus += QStringView(stueck).sliced(1, stueck.size() - 2);
+        if (ende < 0)
+            break;
+        aus += QChar(0x1f);
+        anfang = ende + VERSTECKEN.size();
+    }
+    aus += QLatin1Char('"');
+    return aus;
+}
+
 QString kosmetik_skript(const QString &css, const QString &seiten)
 {
     KosmetikTeile teile = kosmetik_teilen(css);
@@ -214,7 +233,7 @@ QString kosmetik_skript(const QString &css, const QString &seiten)
     }
     QString quelle = KOSMETIK_JS();
     // The tables first: the CSS text may contain anything, the placeholders too.
-    quelle.replace(QLatin1String("__SEITEN__"), json_text(seiten));
+    quelle.replace(QLatin1String("__SEITEN__"), seiten_literal(seiten));
     quelle.replace(QLatin1String("__FILTER__"), json_text(QString::fromLatin1(teile.filter.bits.toBase64())));
     quelle.replace(QLatin1String("__SCHLUESSEL__"), json_text(teile.schluessel));
     quelle.replace(QLatin1String("__WEITERE__"), json_text(teile.weitere));

@@ -45,6 +45,11 @@ struct KosmetikTeile
 };
 KosmetikTeile kosmetik_teilen(const QString &css);
 
+// The site table as a JavaScript string literal in which each rule's ending
+// "{display:none!important}" is one raw U+001F (JavaScript allows it in a
+// string): every document reads the table, and the endings made up 40 % of it.
+QString seiten_literal(const QString &seiten);
+
 // KOSMETIK_JS with the CSS filled in.
 // `seiten`: the rules of single sites as "\n" + domain + "\t" + rules lines.
 QString kosmetik_skript(const QString &css, const QString &seiten = QString());

@@ -73,7 +73,13 @@ private slots:
         QCOMPARE(vorlage.count(QStringLiteral("__SEITEN__")), 1);
         const QString seiten = QStringLiteral("\nbeispiel.test\t.x{display:none!important}");
         const QString mit = kosmetik_skript(QStringLiteral(".__SEITEN__{}"), seiten);
-        QVERIFY(mit.contains(QStringLiteral("var seiten = ") + ::json_text(seiten) + QLatin1Char(';')));
+        QVERIFY(mit.contains(QStringLiteral("var seiten = \"\\nbeispiel.test\\t.x") + QChar(0x1f) +
+                             QStringLiteral("\";")));
+        // Each ending becomes one raw U+001F; what lies between stays escaped data.
+        QCOMPARE(seiten_literal(QStringLiteral("\na\t.\"x\"{display:none!important}b{}{display:none!important}")),
+                 QStringLiteral("\"\\na\\t.\\\"x\\\"") + QChar(0x1f) + QStringLiteral("b{}") + QChar(0x1f) +
+                     QLatin1Char('"'));
+        QCOMPARE(seiten_literal(QString()), QStringLiteral("\"\""));
         QVERIFY(mit.contains(QStringLiteral("var css = \".__SEITEN__{}\";")));
     }
 

@@ -20,7 +20,7 @@
     var schluessel = __SCHLUESSEL__;
     var weitere_text = __WEITERE__;
     // "\n" + domain + "\t" + rules per line; domains hold neither character,
-    // rules no line feed.
+    // rules no line feed. Each rule ends in U+001F for VERSTECKEN.
     var seiten = __SEITEN__;
     // Bloom filter over the keys and the site table's domains (base64, two
     // bits per entry, FNV-1a over UTF-16 units): what it says no to is in
@@ -47,7 +47,7 @@
         if (i >= 0) {
             var anfang = i + host.length + 2;
             var ende = seiten.indexOf('\n', anfang);
-            css += seiten.substring(anfang, ende < 0 ? seiten.length : ende);
+            css += seiten.substring(anfang, ende < 0 ? seiten.length : ende).split('\u001f').join(VERSTECKEN);
         }
         var punkt = host.indexOf('.');
         host = punkt < 0 ? '' : host.substring(punkt + 1);
