@@ -63,8 +63,7 @@ QStringList listen_angebot_schluessel(const Json &daten)
 {
     if (!schalter_an(daten, "filterlisten_nutzen") || eigene_liste_da())
         return {};
-    const auto it = daten.is_object() ? daten.find("listen_aktiv") : daten.end();
-    const Json aktiv = daten.is_object() && it != daten.end() ? *it : Json::object();
+    const Json aktiv = aktive_listen(daten);
     QStringList schluessel;
     for (const auto &liste : LISTEN) {
         if (!liste_aktiv(aktiv, liste.key))

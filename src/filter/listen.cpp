@@ -11,6 +11,14 @@
 #include <system_error>
 #include <vector>
 
+Json aktive_listen(const Json &daten)
+{
+    if (!daten.is_object())
+        return Json::object();
+    const auto it = daten.find("listen_aktiv");
+    return it != daten.end() && it->is_object() ? *it : Json::object();
+}
+
 QString BLOCK_ORDNER() { return DATEN_ORDNER() + QStringLiteral("/blocklisten"); }
 QString LISTEN_ORDNER() { return DATEN_ORDNER() + QStringLiteral("/listen"); }
 

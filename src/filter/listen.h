@@ -25,6 +25,10 @@ inline constexpr std::array<Liste, 5> LISTEN{{
     {"urlhaus", "URLhaus (Schadsoftware-Domains)", "https://urlhaus.abuse.ch/downloads/hostfile/"},
 }};
 
+// The "listen_aktiv" map of a settings map as a copy; an empty object when the
+// key is missing or holds no object (a hand-edited file may hold anything).
+Json aktive_listen(const Json &daten);
+
 // ~/.nebelkauz/blocklisten: the user's own list files (we only create the folder).
 QString BLOCK_ORDNER();
 // ~/.nebelkauz/listen: downloaded catalogue lists, "{key}.txt".

@@ -6,18 +6,12 @@
 #include "page/seiten_zustand.h"
 #include "window/browser.h"
 
-#include <QFile>
 #include <QUrl>
 
 QString FP_JS()
 {
     // Read on first use: resources must not be touched before main() runs.
-    static const QString vorlage = [] {
-        QFile datei(QStringLiteral(":/nk/page/skripte/fingerabdruck.js"));
-        if (!datei.open(QIODevice::ReadOnly))
-            return QString();
-        return QString::fromUtf8(datei.readAll());
-    }();
+    static const QString vorlage = skript_vorlage(QStringLiteral("fingerabdruck.js"));
     return vorlage;
 }
 

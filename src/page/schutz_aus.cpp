@@ -5,7 +5,6 @@
 #include "window/ansicht.h"
 #include "window/browser.h"
 
-#include <QFile>
 #include <QStringList>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
@@ -17,12 +16,7 @@ const QString NAME = QStringLiteral("nk_schutz_aus");
 
 QString schutz_aus_vorlage()
 {
-    static const QString vorlage = [] {
-        QFile datei(QStringLiteral(":/nk/page/skripte/schutz_aus.js"));
-        if (!datei.open(QIODevice::ReadOnly))
-            return QString();
-        return QString::fromUtf8(datei.readAll());
-    }();
+    static const QString vorlage = skript_vorlage(QStringLiteral("schutz_aus.js"));
     return vorlage;
 }
 

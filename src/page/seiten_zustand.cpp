@@ -27,19 +27,6 @@ QString host_normal(const QString &host)
     return h.toLower();
 }
 
-bool host_in_liste(const Json &liste, const QString &host)
-{
-    if (!liste.is_array())
-        return false;
-    const QString h = host_normal(host);
-    if (h.isEmpty())
-        return false;
-    for (const Json &eintrag : liste)
-        if (eintrag.is_string() && host_normal(QString::fromStdString(eintrag.get<std::string>())) == h)
-            return true;
-    return false;
-}
-
 bool host_liste_umschalten(Json &liste, const QString &host)
 {
     if (!liste.is_array())
@@ -60,31 +47,14 @@ bool host_liste_umschalten(Json &liste, const QString &host)
     return true;
 }
 
-namespace {
-
-const Json &eintrag(const Json &daten, const char *key)
-{
-    static const Json nichts;
-    if (!daten.is_object())
-        return nichts;
-    const auto it = daten.find(key);
-    return it == daten.end() ? nichts : *it;
-}
-
-} // namespace
-
 SeitenZustand::SeitenZustand(Einstellungen &einst) : _einst(einst) { neu_lesen(); }
 
 void SeitenZustand::neu_lesen()
 {
     _schutz_aus.clear();
-    const Json &liste = eintrag(_einst.daten, "schutz_aus");
-    if (!liste.is_array())
-        return;
-    for (const Json &e : liste)
-        if (e.is_string())
-            if (const QString h = host_normal(QString::fromStdString(e.get<std::string>())); !h.isEmpty())
-                _schutz_aus.insert(h);
+    for (const QString &host : _einst.texte("schutz_aus"))
+        if (const QString h = host_normal(host); !h.isEmpty())
+            _schutz_aus.insert(h);
 }
 
 bool SeitenZustand::js_erlaubt(const QString &host) const { return js_erlaubt_fuer(_einst, host); }

@@ -76,5 +76,3 @@ private:
 // an entry of the same normal form is there, else appended in normal form.
 // Returns whether the host is in the list afterwards.
 bool host_liste_umschalten(Json &liste, const QString &host);
-// Whether a list (any JSON value) holds the host in any spelling.
-bool host_in_liste(const Json &liste, const QString &host);

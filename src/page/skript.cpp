@@ -18,14 +18,17 @@ QWebEngineScript mache_skript(const QString &name, const QString &quelle, QWebEn
     return skript;
 }
 
+QString skript_vorlage(const QString &name)
+{
+    QFile datei(QStringLiteral(":/nk/page/skripte/") + name);
+    if (!datei.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(datei.readAll());
+}
+
 QString KOSMETIK_JS()
 {
-    static const QString vorlage = [] {
-        QFile datei(QStringLiteral(":/nk/page/skripte/kosmetik.js"));
-        if (!datei.open(QIODevice::ReadOnly))
-            return QString();
-        return QString::fromUtf8(datei.readAll());
-    }();
+    static const QString vorlage = skript_vorlage(QStringLiteral("kosmetik.js"));
     return vorlage;
 }
 

@@ -10,6 +10,11 @@
 QWebEngineScript mache_skript(const QString &name, const QString &quelle, QWebEngineScript::ScriptWorldId welt,
                               bool unterrahmen);
 
+// The text of a compiled-in page script (":/nk/page/skripte/" + name); empty
+// when it is missing. Read on first use by each caller: resources must not be
+// touched before main() runs.
+QString skript_vorlage(const QString &name);
+
 // The element-hiding template; "__CSS__" stands for the CSS as a JSON string.
 QString KOSMETIK_JS();
 

@@ -7,7 +7,6 @@
 #include "page/skript.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QUrl>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
@@ -19,12 +18,7 @@ namespace {
 QString vorlage()
 {
     // Read on first use: resources must not be touched before main() runs.
-    static const QString text = [] {
-        QFile datei(QStringLiteral(":/nk/page/skripte/webrtc.js"));
-        if (!datei.open(QIODevice::ReadOnly))
-            return QString();
-        return QString::fromUtf8(datei.readAll());
-    }();
+    static const QString text = skript_vorlage(QStringLiteral("webrtc.js"));
     return text;
 }
 

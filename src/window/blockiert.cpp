@@ -60,10 +60,8 @@ void Browser::blockiert_zeigen()
     if (blockiert_anzeige)
         blockiert_anzeige->close();
     QString ordner_fehler;
-    Json aktiv = Json::object();
-    if (auto it = einst.daten.find("listen_aktiv"); it != einst.daten.end() && it->is_object())
-        aktiv = *it;
-    const QList<Herkunft> herkunft = herkunft_finden(seite->blockiert(), listen_dateien(aktiv, ordner_fehler));
+    const QList<Herkunft> herkunft =
+        herkunft_finden(seite->blockiert(), listen_dateien(aktive_listen(einst.daten), ordner_fehler));
     blockiert_anzeige =
         new BlockiertAnzeige(this, seite->url().host(), seite->blockiert(), herkunft, seite->blockiert_anzahl());
     blockiert_anzeige->show();

@@ -7,6 +7,7 @@
 #include "features/listen_angebot.h"
 #include "features/sitzung_frage.h"
 #include "filter/interceptor.h"
+#include "filter/listen.h"
 #include "page/skript.h"
 #include "page/seiten_zustand.h"
 #include "page/webrtc.h"
@@ -241,10 +242,6 @@ void Browser::_statusleiste()
 
 void Browser::blocker_neu_laden()
 {
-    // The load works on its own copy; a hand-edited file may hold anything here.
-    Json aktiv = Json::object();
-    auto it = einst.daten.find("listen_aktiv");
-    if (it != einst.daten.end() && it->is_object())
-        aktiv = *it;
-    blocker.laden_im_hintergrund(aktiv);
+    // The load works on its own copy.
+    blocker.laden_im_hintergrund(aktive_listen(einst.daten));
 }

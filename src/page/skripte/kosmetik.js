@@ -110,18 +110,19 @@
         }
     }
 
-    // The rules under one key as CSS text; empty when it has none.
+    // The rules under one key, each a complete rule text; none when the key
+    // is in no generic rule.
     function regeln_zu(k) {
         if (!vielleicht(k) || schluessel.indexOf(' ' + k + ' ') < 0)
-            return '';
-        var text = k + VERSTECKEN;
+            return [];
+        var regeln = [k + VERSTECKEN];
         if (weitere === null)
             weitere = JSON.parse(weitere_text);
         var mehr = Object.prototype.hasOwnProperty.call(weitere, k) ? weitere[k] : null;
         if (mehr)
             for (var j = 0; j < mehr.length; j++)
-                text += mehr[j] + VERSTECKEN;
-        return text;
+                regeln.push(mehr[j] + VERSTECKEN);
+        return regeln;
     }
 
     // The rules under one key, at most once per document. One rule at a time:
@@ -130,14 +131,9 @@
         if (gesehen[k])
             return;
         gesehen[k] = true;
-        var text = regeln_zu(k);
-        if (!text)
-            return;
-        regel_setzen(k + VERSTECKEN);
-        var mehr = weitere && Object.prototype.hasOwnProperty.call(weitere, k) ? weitere[k] : null;
-        if (mehr)
-            for (var j = 0; j < mehr.length; j++)
-                regel_setzen(mehr[j] + VERSTECKEN);
+        var regeln = regeln_zu(k);
+        for (var j = 0; j < regeln.length; j++)
+            regel_setzen(regeln[j]);
     }
 
     function element_pruefen(el) {
@@ -176,7 +172,7 @@
         for (var j = 0; j < teile.length; j++)
             if (teile[j] && !gesehen[teile[j]]) {
                 gesehen[teile[j]] = true;
-                text += regeln_zu(teile[j]);
+                text += regeln_zu(teile[j]).join('');
             }
         if (window.__nk_kosmetik_aus)
             return;
