@@ -24,9 +24,11 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineView>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 using testhelfer::js;
 using testhelfer::laden;
@@ -1111,30 +1113,50 @@ void TstFingerabdruck::verschachtelt()
 void TstFingerabdruck::spaete_rahmen_data()
 {
     QTest::addColumn<QString>("anlegen");
+    QTest::addColumn<bool>("gezeigt"); // the engine lays out and paints on its own
     // These elements get their frame some time after insertion, not at once.
-    QTest::newRow("embed") << "var e = document.createElement('embed'); e.type = 'text/html'; e.src = 'about:blank'; document.body.appendChild(e);";
-    QTest::newRow("object") << "var e = document.createElement('object'); e.type = 'text/html'; e.data = 'about:blank'; document.body.appendChild(e);";
-    QTest::newRow("embed fremd") << "var e = document.createElement('embed'); e.type = 'text/html'; e.src = 'http://zwei.test/kind?name=e'; document.body.appendChild(e);";
-    QTest::newRow("object fremd") << "var e = document.createElement('object'); e.type = 'text/html'; e.data = 'http://zwei.test/kind?name=o'; document.body.appendChild(e);";
+    QTest::newRow("embed") << "var e = document.createElement('embed'); e.type = 'text/html'; e.src = 'about:blank'; document.body.appendChild(e);" << false;
+    QTest::newRow("object") << "var e = document.createElement('object'); e.type = 'text/html'; e.data = 'about:blank'; document.body.appendChild(e);" << false;
+    QTest::newRow("embed fremd") << "var e = document.createElement('embed'); e.type = 'text/html'; e.src = 'http://zwei.test/kind?name=e'; document.body.appendChild(e);" << false;
+    QTest::newRow("object fremd") << "var e = document.createElement('object'); e.type = 'text/html'; e.data = 'http://zwei.test/kind?name=o'; document.body.appendChild(e);" << false;
+    QTest::newRow("embed per innerHTML") << "var d = document.createElement('div'); document.body.appendChild(d); d.innerHTML = '<embed type=text/html src=http://zwei.test/kind?name=i>'; var e = d.firstChild;" << false;
+    // Open: hidden at insertion, shown and laid out by the page's own script,
+    // which reads the frame in the same breath.
+    QTest::newRow("object im selben Skript gezeigt") << "var e = document.createElement('object'); e.type = 'text/html'; e.data = 'http://zwei.test/kind?name=o'; e.style.display = 'none'; document.body.appendChild(e); e.style.display = '';" << false;
+    // Frameless at insertion: the frame comes with a later layout of the
+    // engine's own, in a page that is shown.
+    QTest::newRow("object später gezeigt") << "var e = document.createElement('object'); e.type = 'text/html'; e.data = 'http://zwei.test/kind?name=o'; e.style.display = 'none'; document.body.appendChild(e); setTimeout(function () { e.style.display = ''; }, 20);" << true;
+    QTest::newRow("object Vorfahr gezeigt") << "var s = document.createElement('style'); s.textContent = '.nk_weg { display: none }'; document.head.appendChild(s); var d = document.createElement('div'); d.className = 'nk_weg'; var e = document.createElement('object'); e.type = 'text/html'; e.data = 'http://zwei.test/kind?name=o'; d.appendChild(e); document.body.appendChild(d); setTimeout(function () { d.className = ''; }, 20);" << true;
 }
 
 // Frames that appear later, read through window[0] as soon as they exist.
 void TstFingerabdruck::spaete_rahmen()
 {
     QFETCH(QString, anlegen);
+    QFETCH(bool, gezeigt);
+    std::unique_ptr<QWebEngineView> ansicht_mit, ansicht_ohne;
+    if (gezeigt) {
+        ansicht_mit = std::make_unique<QWebEngineView>();
+        ansicht_ohne = std::make_unique<QWebEngineView>();
+        ansicht_mit->setPage(_mit);
+        ansicht_ohne->setPage(_ohne);
+        ansicht_mit->resize(800, 600);
+        ansicht_ohne->resize(800, 600);
+        ansicht_mit->show();
+        ansicht_ohne->show();
+    }
     QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
+    // Without a layout forced here: that would make the frame in the page's
+    // own script (see the limits in the README).
     const QString lesen = QStringLiteral(
-        "new Promise(function (fertig) { %1 e.offsetWidth;"
-        " (function warten(n) { if (window[0]) fertig([window[0].navigator.hardwareConcurrency, window[0].screen.width].join(','));"
-        "  else if (n > 200) fertig('kein Rahmen'); else setTimeout(warten, 5, n + 1); })(0); })").arg(anlegen);
+        "new Promise(function (fertig) { %1 if (!%2) e.offsetWidth;"
+        " (function warten(n) { try { if (window[0]) fertig([window[0].navigator.hardwareConcurrency, window[0].screen.width].join(','));"
+        "  else if (n > 200) fertig('kein Rahmen'); else setTimeout(warten, 5, n + 1); } catch (x) { fertig(x.name); } })(0); })").arg(anlegen).arg(gezeigt);
     const QVariantMap ohne = js_async(_ohne, lesen);
     if (ohne.value("wert").toString() == QLatin1String("kein Rahmen"))
         QSKIP("this engine makes no frame for the element");
-    // Open: an element of another origin shows its frame's first, blank
-    // document from an engine task of its own until the navigation commits;
-    // nothing of the page's tells when, so nothing covers it yet.
-    QEXPECT_FAIL("embed fremd", "the first document of a late frame of another origin is not covered yet", Continue);
-    QEXPECT_FAIL("object fremd", "the first document of a late frame of another origin is not covered yet", Continue);
+    QVERIFY(ohne.value("wert").toString() != QLatin1String("4,1920"));
+    QEXPECT_FAIL("object im selben Skript gezeigt", "a frame the page's own layout makes is not covered before the page reads it", Continue);
     QCOMPARE(js_async(_mit, lesen).value("wert").toString(), QStringLiteral("4,1920"));
 }
 

@@ -969,16 +969,85 @@
         // through window[0] at once, so every way of inserting covers new frames.
         var element_p = schnittstelle('Element');
         var alle_rahmen = element_p.querySelectorAll;
+        var doc_alle = schnittstelle('Document').querySelectorAll;
+        var besitzer = beschreibung(schnittstelle('Node'), 'ownerDocument').get;
         var fragment_p = schnittstelle('DocumentFragment');
         var fragment_rahmen = fragment_p && fragment_p.querySelectorAll;
         var knoten_name = beschreibung(schnittstelle('Node'), 'nodeName').get;
         var erstes_kind = beschreibung(element_p, 'firstElementChild').get;
         var erstes_kind_f = fragment_p && beschreibung(fragment_p, 'firstElementChild').get;
+        // <embed> and <object> make their frame at the engine's next layout,
+        // which page code can force at any moment (offsetWidth is enough).
+        // Asking the element for a property of its own runs that layout now,
+        // and the frame's first document is covered before the page can see
+        // it. The name asked for is unknown to the page, and an own-property
+        // question never walks a prototype chain the page could hook.
+        var FRAGE = 'nk' + (prf(0x6f626a, 0, 0) >>> 0);
+        var gesehen = new WeakSetK();
+        var groesse = typeof g.ResizeObserver === 'function' ? g.ResizeObserver : null;
+        var beobachten = groesse && groesse.prototype.observe;
+        var aenderung = typeof g.MutationObserver === 'function' ? g.MutationObserver : null;
+        var aenderung_beobachten = aenderung && aenderung.prototype.observe;
+        var attribut_beobachter = null;
+        var ATTRIBUTE = ['data', 'src', 'type', 'style', 'class', 'hidden'];
+        var einbettung_laden = function (el) {
+            try {
+                anwenden(hat_eigene, el, [FRAGE]);
+            } catch (e) {
+                // gone
+            }
+            alle_fenster();
+        };
+        var laden_alle = function (eintraege) {
+            for (var i = 0; i < eintraege.length; i++)
+                einbettung_laden(eintraege[i].target);
+        };
+        // Made now, before any of the page's: resize observers hear of a
+        // layout in the order they were made.
+        var groessen_beobachter = null;
+        try {
+            groessen_beobachter = bauen(groesse, [laden_alle]);
+        } catch (e) {
+            // none in this realm
+        }
+        var einbettung = function (el) {
+            einbettung_laden(el);
+            if (anwenden(ws_has, gesehen, [el]))
+                return;
+            anwenden(ws_add, gesehen, [el]);
+            // Hidden or without an address yet: its frame comes with a later
+            // layout. A change of its own attributes is heard before the
+            // page's next task, a layout that shows it before the engine's
+            // next task and before the page's own resize observers.
+            try {
+                anwenden(beobachten, groessen_beobachter, [el]);
+            } catch (e) {
+                // no observer in this realm
+            }
+            try {
+                if (!attribut_beobachter)
+                    attribut_beobachter = bauen(aenderung, [laden_alle]);
+                anwenden(aenderung_beobachten, attribut_beobachter, [el, {attributes: true, attributeFilter: ATTRIBUTE}]);
+            } catch (e) {
+                // no observer in this realm
+            }
+        };
         var fenster_von = function (el, art) {
+            if (art === 'OBJECT' || art === 'EMBED')
+                return einbettung(el);
             try {
                 fenster_schuetzen(anwenden(fenster_getter[art], el, []));
             } catch (e) {
                 // not a frame
+            }
+        };
+        var alle_in = function (wurzel) {
+            try {
+                var liste = anwenden(doc_alle, wurzel, ['object,embed']);
+                for (var i = 0; i < liste.length; i++)
+                    einbettung(liste[i]);
+            } catch (e) {
+                // none
             }
         };
         // The frames a node brings along, taken before it is inserted (a
@@ -988,7 +1057,7 @@
                 return;
             try {
                 var art = anwenden(knoten_name, knoten, []);
-                if (art === 'IFRAME' || art === 'FRAME' || art === 'OBJECT') {
+                if (art === 'IFRAME' || art === 'FRAME' || art === 'OBJECT' || art === 'EMBED') {
                     funde.push(knoten);
                     return;
                 }
@@ -996,11 +1065,11 @@
                 if (art === '#document-fragment') {
                     if (!anwenden(erstes_kind_f, knoten, []))
                         return;
-                    liste = anwenden(fragment_rahmen, knoten, ['iframe,frame,object']);
+                    liste = anwenden(fragment_rahmen, knoten, ['iframe,frame,object,embed']);
                 } else {
                     if (!anwenden(erstes_kind, knoten, []))
                         return;
-                    liste = anwenden(alle_rahmen, knoten, ['iframe,frame,object']);
+                    liste = anwenden(alle_rahmen, knoten, ['iframe,frame,object,embed']);
                 }
                 for (var i = 0; i < liste.length; i++)
                     funde.push(liste[i]);
@@ -1047,8 +1116,14 @@
         knoten_argumente(schnittstelle('Range'), ['insertNode', 'surroundContents']);
         knoten_argumente(schnittstelle('CharacterData'), ['after', 'before', 'replaceWith']);
         var html_nachsehen = function (dies, text) {
-            if (anwenden(index_von, anwenden(klein, String(text), []), ['frame']) >= 0
-                || anwenden(index_von, anwenden(klein, String(text), []), ['object']) >= 0)
+            var t = anwenden(klein, String(text), []);
+            if (anwenden(index_von, t, ['object']) >= 0 || anwenden(index_von, t, ['embed']) >= 0)
+                try {
+                    alle_in(anwenden(besitzer, dies, []));
+                } catch (e) {
+                    // none
+                }
+            if (anwenden(index_von, t, ['frame']) >= 0)
                 alle_fenster();
         };
         ['innerHTML', 'outerHTML'].forEach(function (name) {
@@ -1075,6 +1150,7 @@
         ['write', 'writeln'].forEach(function (name) {
             methode(doc_p, name, function (ziel, dies, argumente) {
                 var ergebnis = anwenden(ziel, dies, argumente);
+                alle_in(dies);
                 alle_fenster();
                 return ergebnis;
             });
@@ -1090,7 +1166,17 @@
         if (g === oben && g.document && typeof g.MutationObserver === 'function'
             && g.document.readyState === 'loading') {
             var zuletzt = 0;
+            var einbettungen = 0;
+            var sammlung_laenge = beschreibung(g.HTMLCollection.prototype, 'length').get;
+            var nach_art = g.Document.prototype.getElementsByTagName;
+            var objekte = anwenden(nach_art, g.document, ['object']);
+            var eingebettet = anwenden(nach_art, g.document, ['embed']);
             var beobachter = new g.MutationObserver(function () {
+                var e = anwenden(sammlung_laenge, objekte, []) + anwenden(sammlung_laenge, eingebettet, []);
+                if (e !== einbettungen) {
+                    einbettungen = e;
+                    alle_in(g.document);
+                }
                 var n = anzahl ? anwenden(anzahl, g, []) : 0;
                 if (n !== zuletzt) {
                     zuletzt = n;
