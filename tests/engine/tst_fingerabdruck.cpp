@@ -1119,6 +1119,8 @@ void TstFingerabdruck::spaete_rahmen_data()
     QTest::newRow("object") << "var e = document.createElement('object'); e.type = 'text/html'; e.data = 'about:blank'; document.body.appendChild(e);" << false;
     QTest::newRow("embed fremd") << "var e = document.createElement('embed'); e.type = 'text/html'; e.src = 'http://zwei.test/kind?name=e'; document.body.appendChild(e);" << false;
     QTest::newRow("object fremd") << "var e = document.createElement('object'); e.type = 'text/html'; e.data = 'http://zwei.test/kind?name=o'; document.body.appendChild(e);" << false;
+    // Put into a frame's document with the top page's own function.
+    QTest::newRow("object im Rahmen") << "var f = document.createElement('iframe'); document.body.appendChild(f); var quelle = f.contentWindow; var e = f.contentDocument.createElement('object'); e.type = 'text/html'; e.data = 'http://zwei.test/kind?name=o'; Node.prototype.appendChild.call(f.contentDocument.body, e);" << false;
     QTest::newRow("embed per innerHTML") << "var d = document.createElement('div'); document.body.appendChild(d); d.innerHTML = '<embed type=text/html src=http://zwei.test/kind?name=i>'; var e = d.firstChild;" << false;
     // Open: hidden at insertion, shown and laid out by the page's own script,
     // which reads the frame in the same breath.
@@ -1150,7 +1152,8 @@ void TstFingerabdruck::spaete_rahmen()
     // own script (see the limits in the README).
     const QString lesen = QStringLiteral(
         "new Promise(function (fertig) { %1 if (!%2) e.offsetWidth;"
-        " (function warten(n) { try { if (window[0]) fertig([window[0].navigator.hardwareConcurrency, window[0].screen.width].join(','));"
+        " (function warten(n) { try { var w = (typeof quelle === 'undefined' ? window : quelle)[0];"
+        "  if (w) fertig([w.navigator.hardwareConcurrency, w.screen.width].join(','));"
         "  else if (n > 200) fertig('kein Rahmen'); else setTimeout(warten, 5, n + 1); } catch (x) { fertig(x.name); } })(0); })").arg(anlegen).arg(gezeigt);
     const QVariantMap ohne = js_async(_ohne, lesen);
     if (ohne.value("wert").toString() == QLatin1String("kein Rahmen"))

@@ -970,7 +970,8 @@
         var element_p = schnittstelle('Element');
         var alle_rahmen = element_p.querySelectorAll;
         var doc_alle = schnittstelle('Document').querySelectorAll;
-        var besitzer = beschreibung(schnittstelle('Node'), 'ownerDocument').get;
+        var dokument_von = beschreibung(schnittstelle('Node'), 'ownerDocument').get;
+        var fenster_des_dokuments = beschreibung(schnittstelle('Document'), 'defaultView').get;
         var fragment_p = schnittstelle('DocumentFragment');
         var fragment_rahmen = fragment_p && fragment_p.querySelectorAll;
         var knoten_name = beschreibung(schnittstelle('Node'), 'nodeName').get;
@@ -996,7 +997,15 @@
             } catch (e) {
                 // gone
             }
-            alle_fenster();
+            // The element may stand in a frame's document, put there with
+            // this realm's functions: its frame is a child of that window.
+            var w = g;
+            try {
+                w = anwenden(fenster_des_dokuments, anwenden(dokument_von, el, []), []) || g;
+            } catch (e) {
+                // this realm's own
+            }
+            alle_fenster_von(w);
         };
         var laden_alle = function (eintraege) {
             for (var i = 0; i < eintraege.length; i++)
@@ -1083,14 +1092,17 @@
         };
         var anzahl = beschreibung(g, 'length');
         anzahl = anzahl && anzahl.get;
-        var alle_fenster = function () {
+        var alle_fenster_von = function (w) {
             try {
-                var n = anzahl ? anwenden(anzahl, g, []) : 0;
+                var n = anzahl ? anwenden(anzahl, w, []) : 0;
                 for (var i = 0; i < n; i++)
-                    fenster_schuetzen(g[i]);
+                    fenster_schuetzen(w[i]);
             } catch (e) {
                 // none
             }
+        };
+        var alle_fenster = function () {
+            alle_fenster_von(g);
         };
         var knoten_argumente = function (proto, namen) {
             if (!proto)
@@ -1119,7 +1131,7 @@
             var t = anwenden(klein, String(text), []);
             if (anwenden(index_von, t, ['object']) >= 0 || anwenden(index_von, t, ['embed']) >= 0)
                 try {
-                    alle_in(anwenden(besitzer, dies, []));
+                    alle_in(anwenden(dokument_von, dies, []));
                 } catch (e) {
                     // none
                 }
