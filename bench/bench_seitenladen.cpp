@@ -9,10 +9,12 @@
 // the browser with every switch off.
 //
 //   bench_seitenladen [--laeufe N] [--verzoegerung MS] [--ohne SCHALTER,...] [--nur artikel|nachrichten]
-//                     easylist.txt easyprivacy.txt
+//                     [--kontrolle] easylist.txt easyprivacy.txt
 //
 // --ohne adds a run of the defaults with the named switches off, to see
-// where time goes; --nur loads only one of the two pages.
+// where time goes; --nur loads only one of the two pages; --kontrolle adds
+// the bare engine a second time, whose ratio to the first shows how far a
+// sitting's figures scatter by themselves.
 //
 // bench/run_seitenladen.sh fetches the lists and runs it.
 
@@ -257,7 +259,15 @@ int main(int argc, char **argv)
     int laeufe = 8, verzoegerung = 20;
     QStringList ohne; // for finding where time goes: the defaults without these switches
     QString nur;
-    while (args.size() >= 2 && args[0].startsWith(QLatin1String("--"))) {
+    bool kontrolle = false;
+    while (!args.isEmpty() && args[0].startsWith(QLatin1String("--"))) {
+        if (args[0] == QLatin1String("--kontrolle")) {
+            kontrolle = true;
+            args = args.mid(1);
+            continue;
+        }
+        if (args.size() < 2)
+            break;
         if (args[0] == QLatin1String("--laeufe"))
             laeufe = args[1].toInt();
         else if (args[0] == QLatin1String("--verzoegerung"))
@@ -270,7 +280,7 @@ int main(int argc, char **argv)
     }
     if (args.size() != 2 || laeufe < 1) {
         std::fprintf(stderr, "usage: bench_seitenladen [--laeufe N] [--verzoegerung MS] [--ohne SCHALTER,...] "
-                             "[--nur artikel|nachrichten] easylist.txt easyprivacy.txt\n");
+                             "[--nur artikel|nachrichten] [--kontrolle] easylist.txt easyprivacy.txt\n");
         return 2;
     }
 
@@ -305,6 +315,8 @@ int main(int argc, char **argv)
                            {"all switches off", "--kind-browser", heim_aus.path()}};
     if (!ohne.isEmpty())
         arten.push_back({"defaults without --ohne", "--kind-browser", heim_ohne.path()});
+    if (kontrolle)
+        arten.push_back({"bare engine again", "--kind-nackt", heim_nackt.path()});
     QStringList seiten{QStringLiteral("https://artikel.bench.test/"), QStringLiteral("https://nachrichten.bench.test/")};
     if (!nur.isEmpty())
         seiten = seiten.filter(QStringLiteral("https://") + nur + QLatin1Char('.'));

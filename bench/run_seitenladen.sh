@@ -4,7 +4,7 @@
 # Page loads of the bare engine and of the browser (defaults with EasyList +
 # EasyPrivacy, every switch off), alternating, through a loopback server.
 #   bench/run_seitenladen.sh [path/to/bench_seitenladen] [--laeufe N] [--verzoegerung MS] [--ohne SCHALTER,...]
-#                            [--nur artikel|nachrichten]
+#                            [--nur artikel|nachrichten] [--kontrolle]
 set -eu
 
 hier=$(cd "$(dirname "$0")" && pwd)
