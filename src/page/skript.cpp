@@ -18,12 +18,17 @@ QWebEngineScript mache_skript(const QString &name, const QString &quelle, QWebEn
     return skript;
 }
 
+QString seitenskript(const QString &rumpf)
+{
+    return QStringLiteral("// ==UserScript==\n// @exclude chrome-error://*\n// ==/UserScript==\n") + rumpf;
+}
+
 QString skript_vorlage(const QString &name)
 {
     QFile datei(QStringLiteral(":/nk/page/skripte/") + name);
     if (!datei.open(QIODevice::ReadOnly))
         return QString();
-    return QString::fromUtf8(datei.readAll());
+    return seitenskript(QString::fromUtf8(datei.readAll()));
 }
 
 QString KOSMETIK_JS()

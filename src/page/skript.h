@@ -10,9 +10,16 @@
 QWebEngineScript mache_skript(const QString &name, const QString &quelle, QWebEngineScript::ScriptWorldId welt,
                               bool unterrahmen);
 
-// The text of a compiled-in page script (":/nk/page/skripte/" + name); empty
-// when it is missing. Read on first use by each caller: resources must not be
-// touched before main() runs.
+// `rumpf` as a page script that the engine leaves out of its own error pages
+// ("chrome-error://", which a blocked or failed frame shows): no page code
+// runs there, so neither protection nor element hiding has anything to do,
+// and the renderer is spared compiling them once for every such frame. The
+// engine reads the exclusion from a user-script header.
+QString seitenskript(const QString &rumpf);
+
+// The text of a compiled-in page script (":/nk/page/skripte/" + name), as a
+// `seitenskript`; empty when it is missing. Read on first use by each caller:
+// resources must not be touched before main() runs.
 QString skript_vorlage(const QString &name);
 
 // The element-hiding template; "__CSS__" stands for the CSS as a JSON string.
