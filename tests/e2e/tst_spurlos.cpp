@@ -245,8 +245,13 @@ private slots:
                                        60000),
                  lauf.prozess.readAllStandardError().constData());
         const QString gl = QUrl(server().anfragen_an(QStringLiteral("spur.test/zwei")).first().url).query();
-        // The drawing really ran (blue 0.9 read back) where WebGL is on.
-        QCOMPARE(gl, webgl ? QStringLiteral("webgl-230") : QStringLiteral("kein-webgl"));
+        // The drawing really ran (blue 0.9 read back) where WebGL is on. The
+        // canvas noise flips the lowest bit of a channel now and then, by the
+        // session's key: 230 or 231.
+        if (webgl)
+            QVERIFY2(gl == QLatin1String("webgl-230") || gl == QLatin1String("webgl-231"), qPrintable(gl));
+        else
+            QCOMPARE(gl, QStringLiteral("kein-webgl"));
         QTest::qWait(1500);
         // The profile stays in memory: its storage path (in the runtime
         // folder) holds none of the page's cookies or storage.
