@@ -56,15 +56,9 @@ void schreibe(const QString &pfad, const QByteArray &inhalt)
 
 Json json(const char *text) { return Json::parse(text); }
 
-QPushButton *knopf(QWidget *dlg, const QString &text)
-{
-    for (auto *k : dlg->findChildren<QPushButton *>())
-        if (k->text() == text)
-            return k;
-    return nullptr;
-}
-
 } // namespace
+
+using testhelfer::knopf;
 
 class TestEinstellungenDialog : public QObject
 {
@@ -140,15 +134,8 @@ private slots:
     void initTestCase()
     {
         srv = &testhelfer::server();
-        basis = QStringLiteral("https://localhost:") + QString::number(srv->tls_port());
-
         // The browser's own downloads go to the loopback server, same names.
-        ListenLader::Optionen o;
-        for (const auto &l : LISTEN)
-            o.quellen.append({QString::fromUtf8(l.key), QString::fromUtf8(l.name),
-                              basis + QStringLiteral("/liste/") + QString::fromUtf8(l.key)});
-        o.ca = QList<QSslCertificate>{TestServer::zertifikat()};
-        ListenLader::testvorgabe_setzen(o);
+        basis = testhelfer::listen_vom_testserver();
 
         standard_antworten();
         // Open the folder here instead of asking the desktop.

@@ -139,14 +139,8 @@ private slots:
     void initTestCase()
     {
         srv = &testhelfer::server();
-        basis = QStringLiteral("https://localhost:") + QString::number(srv->tls_port());
         // Every download of the window goes to the loopback server, same keys.
-        ListenLader::Optionen o;
-        for (const auto &l : LISTEN)
-            o.quellen.append({QString::fromUtf8(l.key), QString::fromUtf8(l.name),
-                              basis + QStringLiteral("/liste/") + QString::fromUtf8(l.key)});
-        o.ca = QList<QSslCertificate>{TestServer::zertifikat()};
-        ListenLader::testvorgabe_setzen(o);
+        basis = testhelfer::listen_vom_testserver();
         antworten_setzen();
     }
 

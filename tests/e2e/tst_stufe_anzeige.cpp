@@ -24,17 +24,7 @@
 
 #include <memory>
 
-namespace {
-
-QPushButton *knopf(QWidget *dlg, const QString &text)
-{
-    for (auto *k : dlg->findChildren<QPushButton *>())
-        if (k->text() == text)
-            return k;
-    return nullptr;
-}
-
-} // namespace
+using testhelfer::knopf;
 
 class TestStufeAnzeige : public QObject
 {

@@ -3,6 +3,8 @@
 #include "engine_helfer.h"
 
 #include "app/einstellungen.h"
+#include "filter/listen.h"
+#include "filter/listen_lader.h"
 #include "testserver.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -124,6 +127,26 @@ QVariant js(QWebEnginePage *seite, const QString &skript, int ms)
     if (!zustand->fertig)
         qWarning("js: Zeit abgelaufen nach %d ms: %s", ms, qPrintable(skript.left(80)));
     return zustand->wert;
+}
+
+QString listen_vom_testserver()
+{
+    const QString basis = QStringLiteral("https://localhost:") + QString::number(server().tls_port());
+    ListenLader::Optionen o;
+    for (const auto &l : LISTEN)
+        o.quellen.append({QString::fromUtf8(l.key), QString::fromUtf8(l.name),
+                          basis + QStringLiteral("/liste/") + QString::fromUtf8(l.key)});
+    o.ca = QList<QSslCertificate>{TestServer::zertifikat()};
+    ListenLader::testvorgabe_setzen(o);
+    return basis;
+}
+
+QPushButton *knopf(QWidget *wurzel, const QString &text)
+{
+    for (auto *k : wurzel->findChildren<QPushButton *>())
+        if (k->text() == text)
+            return k;
+    return nullptr;
 }
 
 } // namespace testhelfer

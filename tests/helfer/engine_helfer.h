@@ -7,8 +7,10 @@
 #include <QVariant>
 #include <functional>
 
+class QPushButton;
 class QTemporaryDir;
 class QWebEnginePage;
+class QWidget;
 class TestServer;
 
 namespace testhelfer {
@@ -32,6 +34,14 @@ bool laden(QWebEnginePage *seite, const QUrl &url, int ms = 20000);
 
 // Runs JavaScript in the page's main world and waits for the result.
 QVariant js(QWebEnginePage *seite, const QString &skript, int ms = 10000);
+
+// Points the download of every catalogue list at the test server, for the
+// list loaders made from now on: "/liste/" + key over TLS on localhost, the
+// server's certificate trusted. Returns that address without the path.
+QString listen_vom_testserver();
+
+// The first push button below `wurzel` with exactly `text`, or nullptr.
+QPushButton *knopf(QWidget *wurzel, const QString &text);
 
 } // namespace testhelfer
 
