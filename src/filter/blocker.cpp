@@ -6,6 +6,8 @@
 #include "filter/listen.h"
 #include "filter/tabellen.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -84,6 +86,10 @@ qsizetype host_stelle(QStringView url, QStringView host)
 }
 
 } // namespace
+
+namespace {
+QStringView host_form(const QString &host, QString &kopie);
+}
 
 void _blocker_haken_setzen(void (*haken)(int, const QStringList &)) { lade_haken.store(haken); }
 
@@ -165,72 +171,306 @@ bool Blocker::ist_geblockt(const QString &host) const
 {
     const Tabellen &t = _aktuell();
     QString kopie;
-    const QStringView h = klein_ansicht(host, kopie);
+    const QStringView h = host_form(host, kopie);
     return suffixe_ab_zwei_labels(h, [&](QStringView s) { return t.domain_index.enthaelt(s); });
 }
 
-bool Blocker::_treffer(const RegelTabelle &tabelle, const UrlText &url_text, QStringView host, const QString &typ,
-                       const ErstePartei &erste_partei, bool dritt, std::optional<UrlRest> &rest)
+namespace {
+
+// One request as the rules see it. The texts a rule compares with are made
+// when the first rule that needs them is met, each at most once.
+class Anfrage
 {
-    int typ_index = -2; // found when a rule list is met
-    return suffixe_ab_zwei_labels(host, [&](QStringView s) {
+public:
+    Anfrage(const UrlText &url, QStringView host, int typ, const ErstePartei &erste, bool dritt)
+        : host(host), typ(typ), erste(erste), dritt(dritt), _url(url)
+    {
+    }
+    const QStringView host; // lower case
+    const int typ;           // index in ALLE_TYPEN, -1: none
+    const ErstePartei &erste;
+    const bool dritt;
+
+    const QString &url() const { return _url.text(); }
+    const UrlRest &url_roh() const
+    {
+        if (!_url_roh)
+            _url_roh.emplace(url());
+        return *_url_roh;
+    }
+    // Where the host stands in the URL; -1 when it cannot be found.
+    qsizetype host_anfang() const
+    {
+        if (_host_anfang == -2) {
+            const QString &u = url();
+            qsizetype pos = host_stelle(u, host);
+            if (pos < 0) // the engine lower-cases hosts, a caller may not have
+                pos = u.indexOf(host, 0, Qt::CaseInsensitive);
+            _host_anfang = pos;
+        }
+        return _host_anfang;
+    }
+    // The text after the request's own host (also when the rule sits under a
+    // shorter suffix). A URL in which the host cannot be found has no rest a
+    // pattern could be tested on: the empty text, which only patternless rules match.
+    const UrlRest &rest() const
+    {
+        if (!_rest) {
+            const qsizetype pos = host_anfang();
+            const QString &u = url();
+            _rest.emplace(pos < 0 ? QString()
+                                  : QString::fromRawData(u.constData() + pos + host.size(), u.size() - pos - host.size()));
+        }
+        return *_rest;
+    }
+
+private:
+    const UrlText &_url;
+    mutable std::optional<UrlRest> _url_roh, _rest;
+    mutable qsizetype _host_anfang = -2;
+};
+
+// Whether a rule filed under a token applies to the request.
+bool allgemein_passt(const RegelListe::Knoten &k, const Anfrage &a, bool nur_wichtig, qsizetype token_stelle = -1)
+{
+    const Regel &r = k.regel;
+    if (nur_wichtig && !r.wichtig)
+        return false;
+    if (!r.bedingungen_passen(a.typ, a.dritt, a.erste, k.zeichen))
+        return false;
+    const UrlRest &text = a.url_roh();
+    if (r.versatz >= 0) {
+        // Only where the token the rule is filed under stands.
+        if (token_stelle < 0)
+            return false;
+        const qsizetype p = token_stelle - r.versatz;
+        if (p < 0)
+            return false;
+        const QString &t = text.text();
+        return r.muster_passt(UrlRest(QString::fromRawData(t.constData() + p, t.size() - p), text.einfach()));
+    }
+    if (r.anker != Anker::Label)
+        return r.muster_passt(text);
+    // At the start of the host or of one of its labels.
+    const qsizetype anfang = a.host_anfang();
+    if (anfang < 0)
+        return false;
+    const QString &t = text.text();
+    for (qsizetype p = anfang; p < anfang + a.host.size(); ++p) {
+        if (p != anfang && t[p - 1] != QLatin1Char('.'))
+            continue;
+        if (r.muster_passt(UrlRest(QString::fromRawData(t.constData() + p, t.size() - p))))
+            return true;
+    }
+    return false;
+}
+
+// The first rule of a table (its domain part and its token part) that
+// applies to the request; null when none does. `nur_wichtig`: only rules
+// with the option "important".
+const Regel *suchen(const RegelTabelle &tabelle, const TokenIndex &token, const Anfrage &a, bool nur_wichtig)
+{
+    const Regel *treffer = nullptr;
+    suffixe_ab_zwei_labels(a.host, [&](QStringView s) {
         const RegelListe liste = tabelle.value(s);
         if (liste.isEmpty())
             return false;
-        if (typ_index == -2)
-            typ_index = TypMenge::index(typ);
-        if (!rest) {
-            // The text after the first occurrence of the request's own host (also
-            // when the rule sits under a shorter suffix). A URL in which the host
-            // text cannot be found has no rest that a pattern could be tested on:
-            // the empty text, which only patternless rules match.
-            const QString &url = url_text.text();
-            qsizetype pos = host_stelle(url, host);
-            if (pos < 0) // the engine lower-cases hosts, a caller may not have
-                pos = url.indexOf(host, 0, Qt::CaseInsensitive);
-            // A view into the URL text, which outlives the lookup.
-            rest.emplace(pos < 0 ? QString()
-                                 : QString::fromRawData(url.constData() + pos + host.size(),
-                                                        url.size() - pos - host.size()));
-        }
         for (auto it = liste.begin(); it != liste.end(); ++it) {
             const RegelListe::Knoten &k = it.knoten();
-            if (!k.anfang_passt(rest->text()))
+            if (nur_wichtig && !k.regel.wichtig)
+                continue;
+            const UrlRest &rest = a.rest();
+            if (!k.anfang_passt(rest.text()))
                 continue; // the pattern test would fail: the rule does not apply
-            const bool ja = k.regel.passt(*rest, typ_index, dritt, erste_partei, k.zeichen);
+            const bool ja = k.regel.passt(rest, a.typ, a.dritt, a.erste, k.zeichen);
             k.anfang_lernen();
-            if (ja)
+            if (ja) {
+                treffer = &k.regel;
                 return true;
+            }
         }
         return false;
     });
+    if (treffer || (token.isEmpty() && !token.hat_seiten()))
+        return treffer;
+    qsizetype stelle = -1;
+    const auto liste_fragen = [&](const RegelListe &liste) {
+        for (auto it = liste.begin(); it != liste.end(); ++it)
+            if (allgemein_passt(it.knoten(), a, nur_wichtig, stelle)) {
+                treffer = &*it;
+                return true;
+            }
+        return false;
+    };
+    if (url_tokens(a.url(), [&](quint64 fp, qsizetype s) {
+            stelle = s;
+            return token.listen(fp, liste_fragen);
+        }))
+        return treffer;
+    stelle = -1;
+    if (liste_fragen(token.ohne_token()))
+        return treffer;
+    // The rules filed under the page's site or one of its parent domains.
+    const QString &erste = a.erste.text();
+    if (erste.isEmpty() || !token.hat_seiten())
+        return nullptr;
+    QVarLengthArray<char16_t, 96> schluessel;
+    schluessel.append(SEITEN_PRAEFIX);
+    qsizetype anfang = 0;
+    while (true) {
+        schluessel.resize(1);
+        schluessel.append(reinterpret_cast<const char16_t *>(erste.utf16()) + anfang, erste.size() - anfang);
+        const RegelListe liste = tabelle.value(QStringView(schluessel.constData(), schluessel.size()));
+        if (!liste.isEmpty() && liste_fragen(liste))
+            return treffer;
+        const qsizetype punkt = erste.indexOf(QLatin1Char('.'), anfang);
+        if (punkt < 0)
+            return nullptr;
+        anfang = punkt + 1;
+    }
 }
+
+// Whether the network rules block the request: a blocking rule applies, and
+// no exception does unless the blocking is "important".
+bool blockt(const Tabellen &t, const Anfrage &a)
+{
+    const Regel *r = suchen(t.regeln, t.token_regeln, a, false);
+    if (!r)
+        return false;
+    if (r->wichtig)
+        return true;
+    if (!suchen(t.ausnahmen, t.token_ausnahmen, a, false))
+        return true;
+    return suchen(t.regeln, t.token_regeln, a, true) != nullptr;
+}
+
+// The request's host in the form the tables hold: lower case, and an
+// internationalised name in its ASCII form, as the lists write it.
+QStringView host_form(const QString &host, QString &kopie)
+{
+    for (QChar c : host)
+        if (c.unicode() >= 0x80) {
+            kopie = QString::fromLatin1(QUrl::toAce(host)).toLower();
+            return kopie;
+        }
+    return klein_ansicht(host, kopie);
+}
+
+} // namespace
 
 bool Blocker::regel_blockt(const QString &url, const QString &host, const QString &typ, const QString &erste_partei,
                            bool dritt) const
 {
-    return _regel_blockt(UrlText(url), host, typ, erste_partei, dritt);
+    return _regel_blockt(UrlText(url), host, TypMenge::index(typ), erste_partei, dritt);
 }
 
 bool Blocker::regel_blockt(const QUrl &url, const QString &host, const QString &typ, const QString &erste_partei,
                            bool dritt) const
 {
-    return _regel_blockt(UrlText(url), host, typ, erste_partei, dritt);
+    return _regel_blockt(UrlText(url), host, TypMenge::index(typ), erste_partei, dritt);
 }
 
-bool Blocker::_regel_blockt(const UrlText &url, const QString &host, const QString &typ, const QString &erste_partei,
+bool Blocker::_regel_blockt(const UrlText &url, const QString &host, int typ, const QString &erste_partei,
                             bool dritt) const
 {
     const Tabellen &t = _aktuell();
     if (t.regeln.isEmpty())
         return false;
     QString kopie;
-    const QStringView h = klein_ansicht(host, kopie);
-    std::optional<UrlRest> rest;
+    const QStringView h = host_form(host, kopie);
     const ErstePartei erste(erste_partei);
-    if (!_treffer(t.regeln, url, h, typ, erste, dritt, rest))
+    return blockt(t, Anfrage(url, h, typ, erste, dritt));
+}
+
+bool Blocker::ausnahme_erlaubt(const QUrl &url, const QString &typ, const QString &erste_partei, bool dritt) const
+{
+    const Tabellen &t = _aktuell();
+    if (t.ausnahmen.isEmpty())
         return false;
-    return !_treffer(t.ausnahmen, url, h, typ, erste, dritt, rest);
+    QString kopie;
+    const QString host = url.host();
+    const QStringView h = host_form(host, kopie);
+    const UrlText text(url);
+    const ErstePartei erste(erste_partei);
+    const Anfrage a(text, h, TypMenge::index(typ), erste, dritt);
+    return suchen(t.ausnahmen, t.token_ausnahmen, a, false) != nullptr;
+}
+
+bool Blocker::eigene_domain(const QString &host) const
+{
+    const Tabellen &t = _aktuell();
+    if (t.eigene_domains.isEmpty())
+        return false;
+    QString kopie;
+    const QStringView h = host_form(host, kopie);
+    return suffixe_ab_zwei_labels(h, [&](QStringView s) { return t.eigene_index.enthaelt(s); });
+}
+
+namespace {
+
+// A question about the page `seite` itself (its own first party).
+template <typename F>
+auto seiten_frage(const QUrl &seite, int typ, F &&f)
+{
+    const QString host = seite.host();
+    QString kopie;
+    const QStringView h = host_form(host, kopie);
+    const QString erste_text = h.toString();
+    const ErstePartei erste(erste_text);
+    const UrlText text(seite);
+    return f(Anfrage(text, h, typ, erste, false));
+}
+
+} // namespace
+
+bool Blocker::popup_blockt(const QUrl &ziel, const QUrl &oeffner) const
+{
+    const Tabellen &t = _aktuell();
+    if (t.regeln.isEmpty() || ziel.isEmpty())
+        return false;
+    const QString host = ziel.host();
+    QString kopie, kopie2;
+    const QStringView h = host_form(host, kopie);
+    const QString oeffner_host = oeffner.host();
+    const QString erste_text = host_form(oeffner_host, kopie2).toString();
+    const ErstePartei erste(erste_text);
+    const UrlText text(ziel);
+    return blockt(t, Anfrage(text, h, TYP_POPUP, erste, ist_drittanbieter(h, erste_text)));
+}
+
+bool Blocker::dokument_blockt(const QUrl &seite) const
+{
+    const Tabellen &t = _aktuell();
+    if (t.regeln.isEmpty())
+        return false;
+    return seiten_frage(seite, TYP_DOKUMENT, [&](const Anfrage &a) { return blockt(t, a); });
+}
+
+bool Blocker::dokument_ausnahme(const QUrl &seite) const
+{
+    const Tabellen &t = _aktuell();
+    if (t.ausnahmen.isEmpty() || seite.isEmpty())
+        return false;
+    return seiten_frage(seite, TYP_DOKUMENT, [&](const Anfrage &a) {
+        return suchen(t.ausnahmen, t.token_ausnahmen, a, false) != nullptr;
+    });
+}
+
+Verstecken Blocker::verstecken(const QUrl &seite) const
+{
+    const Tabellen &t = _aktuell();
+    if (t.ausnahmen.isEmpty())
+        return Verstecken::Alles;
+    const auto gibt_es = [&](int typ) {
+        return seiten_frage(seite, typ, [&](const Anfrage &a) {
+            return suchen(t.ausnahmen, t.token_ausnahmen, a, false) != nullptr;
+        });
+    };
+    if (gibt_es(TYP_DOKUMENT) || gibt_es(TYP_ELEMHIDE))
+        return Verstecken::Nichts;
+    if (gibt_es(TYP_GENERICHIDE))
+        return Verstecken::NurSeite;
+    return Verstecken::Alles;
 }
 
 QString Blocker::kosmetik_css(const QString &host) const

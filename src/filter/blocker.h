@@ -35,6 +35,14 @@ private:
     mutable std::optional<QString> _gemacht;
 };
 
+// Which element hiding a page gets.
+enum class Verstecken
+{
+    Alles,    // the generic rules and those of the site
+    NurSeite, // only those of the site ("$generichide" exception)
+    Nichts,   // none ("$elemhide" or "$document" exception)
+};
+
 // The filter engine: published lookup tables, the counter of blocked requests
 // and a one-line summary. Loads on background threads publish a complete,
 // immutable set of tables as one unit. Lookups (and `info`) run on the UI
@@ -62,6 +70,22 @@ public:
     // under the host needs it.
     bool regel_blockt(const QUrl &url, const QString &host, const QString &typ, const QString &erste_partei,
                       bool dritt) const;
+    // Whether a list's exception rule allows the request (an exception over the
+    // domain set); `typ` as for regel_blockt.
+    bool ausnahme_erlaubt(const QUrl &url, const QString &typ, const QString &erste_partei, bool dritt) const;
+    // Whether the host's domain-set entry comes from the user's own list files
+    // (which no list exception lifts).
+    bool eigene_domain(const QString &host) const;
+    // Whether a "$popup" rule refuses a new window to `ziel`, opened by a page at `oeffner`.
+    bool popup_blockt(const QUrl &ziel, const QUrl &oeffner) const;
+    // Whether a "$document" rule blocks the top-level page `seite`.
+    bool dokument_blockt(const QUrl &seite) const;
+    // Whether a "$document" exception lifts all blocking for the page `seite`
+    // (its own address and every request it makes).
+    bool dokument_ausnahme(const QUrl &seite) const;
+    // Which element hiding the page `seite` gets ("$generichide",
+    // "$elemhide" and "$document" exceptions).
+    Verstecken verstecken(const QUrl &seite) const;
     // Element hiding for a page of `host`: the generic style rules and those
     // of the host and its parent domains.
     QString kosmetik_css(const QString &host) const;
@@ -97,10 +121,7 @@ private:
     // One load with its generation number; runs on whichever thread calls it
     // and touches nothing but `stand`.
     static void _lade(const std::shared_ptr<Stand> &stand, std::uint64_t generation, const Json &aktiv);
-    // Lookup in one table; `rest` is cut from `url` at most once per request.
-    static bool _treffer(const RegelTabelle &tabelle, const UrlText &url, QStringView host, const QString &typ,
-                         const ErstePartei &erste_partei, bool dritt, std::optional<UrlRest> &rest);
-    bool _regel_blockt(const UrlText &url, const QString &host, const QString &typ, const QString &erste_partei,
+    bool _regel_blockt(const UrlText &url, const QString &host, int typ, const QString &erste_partei,
                        bool dritt) const;
 };
 

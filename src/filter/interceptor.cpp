@@ -9,6 +9,8 @@
 
 #include <QWebEngineProfile>
 
+#include <optional>
+
 QString typ_name(QWebEngineUrlRequestInfo::ResourceType typ)
 {
     for (const auto &[t, name] : TYP_NAMEN)
@@ -27,17 +29,34 @@ Entscheidung entscheide(const Json &daten, const Blocker &blocker, const QSet<QS
     // The page itself is never blocked here: a listed top-level site is the
     // navigation check's business, with a prompt.
     if (typ != QWebEngineUrlRequestInfo::ResourceTypeMainFrame && !schutz_aus) {
+        const bool regeln = schalter_an(daten, "filterlisten_nutzen") && blocker.hat_regeln();
+        std::optional<QString> erste;
+        bool dritt = false;
+        const auto partei = [&] {
+            if (!erste) {
+                erste = klein(erste_partei.host());
+                QString kopie;
+                dritt = ist_drittanbieter(klein_ansicht(host, kopie), *erste);
+            }
+        };
+        // A page a list exempts with "$document" gets nothing blocked, but
+        // what the user's own lists name.
+        const auto seite_frei = [&] { return !erste_partei.isEmpty() && blocker.dokument_ausnahme(erste_partei); };
         if (schalter_an(daten, "tracker_blocken") && blocker.ist_geblockt(host)) {
-            e.blocken = true;
-            e.grund = Blockgrund::Domain;
-            return e;
+            // A list's exception lifts a domain-list entry too, unless the
+            // user's own list files name the domain.
+            partei();
+            const bool eigen = blocker.eigene_domain(host);
+            if (eigen || (!blocker.ausnahme_erlaubt(url, typ_name(typ), *erste, dritt) && !seite_frei())) {
+                e.blocken = true;
+                e.grund = Blockgrund::Domain;
+                return e;
+            }
         }
-        if (schalter_an(daten, "filterlisten_nutzen") && blocker.hat_regeln()) {
-            const QString erste = klein(erste_partei.host());
-            QString kopie;
-            const bool dritt = ist_drittanbieter(klein_ansicht(host, kopie), erste);
-            // The URL's text (`toString()`) is only made when a rule is filed under the host.
-            if (blocker.regel_blockt(url, host, typ_name(typ), erste, dritt)) {
+        if (regeln) {
+            partei();
+            // The URL's text (`toString()`) is made once, for every rule shape.
+            if (blocker.regel_blockt(url, host, typ_name(typ), *erste, dritt) && !seite_frei()) {
                 e.blocken = true;
                 e.grund = Blockgrund::Regel;
                 return e;

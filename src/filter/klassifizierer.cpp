@@ -4,6 +4,9 @@
 
 #include "filter/basis_domain.h"
 
+#include <QUrl>
+
+#include <algorithm>
 #include <array>
 
 // This runs for every line of lists with a hundred thousand lines, so it uses
@@ -128,7 +131,10 @@ bool ist_domain_zeile(QStringView s)
         if (s[i] == QLatin1Char('.'))
             letzter_punkt = i;
     }
-    return letzter_punkt >= 1 && s.size() - letzter_punkt - 1 >= 2;
+    // A host name never begins with "." or "-": "-didomi.js" and
+    // ".skimlinks.js" are path rules of an Adblock list.
+    const auto rand_ok = [](QChar c) { return c != QLatin1Char('.') && c != QLatin1Char('-'); };
+    return letzter_punkt >= 1 && s.size() - letzter_punkt - 1 >= 2 && rand_ok(s.front());
 }
 
 } // namespace
@@ -141,7 +147,7 @@ const QSet<QString> &LOKALE_HOSTS()
 }
 
 void _verarbeite(QStringView zeile, QSet<QString> &d, RegelTabelle &r, RegelTabelle &a, QStringList &g,
-                 KosmetikTabelle &k)
+                 KosmetikTabelle &k, const QSet<QString> *aufgehoben)
 {
     zeile = zeile.trimmed();
     if (zeile.isEmpty() || zeile[0] == QLatin1Char('!') || zeile[0] == QLatin1Char('['))
@@ -174,20 +180,38 @@ void _verarbeite(QStringView zeile, QSet<QString> &d, RegelTabelle &r, RegelTabe
         return;
     }
     if (erstes == '@' && zeile.startsWith(QLatin1StringView("@@"))) {
-        _netzregel(zeile.sliced(2), a);
+        _netzregel(zeile.sliced(2), a, aufgehoben, zeile);
         return;
     }
-    if (erstes == '|' && zeile.startsWith(QLatin1StringView("||"))) {
-        _netzregel(zeile, r);
+    if (erstes == '|') {
+        _netzregel(zeile, r, aufgehoben, zeile);
         return;
     }
     // Most lines are ASCII; lower-casing is only needed when something changes.
     if (!hat_grossbuchstaben(zeile)) {
-        if (ist_domain_zeile(zeile))
+        if (ist_domain_zeile(zeile)) {
             d.insert(zeile.toString());
-        return;
+            return;
+        }
+    } else {
+        const QString kleingeschrieben = zeile.toString().toLower();
+        if (ist_domain_zeile(kleingeschrieben)) {
+            d.insert(kleingeschrieben);
+            return;
+        }
+        // An international name, in the ASCII form requests carry.
+        if (std::any_of(zeile.begin(), zeile.end(), [](QChar c) { return c.unicode() >= 0x80; })) {
+            const QString ace = QString::fromLatin1(QUrl::toAce(kleingeschrieben, QUrl::AceTransitionalProcessing));
+            if (!ace.isEmpty() && ist_domain_zeile(ace)) {
+                d.insert(ace);
+                return;
+            }
+        }
     }
-    const QString kleingeschrieben = zeile.toString().toLower();
-    if (ist_domain_zeile(kleingeschrieben))
-        d.insert(kleingeschrieben);
+    // Everything else without blanks is a network rule of another shape
+    // (path, substring, regular expression, options only).
+    for (QChar c : zeile)
+        if (c.isSpace())
+            return;
+    _netzregel(zeile, r, aufgehoben, zeile);
 }

@@ -30,5 +30,8 @@ using KosmetikTabelle = QHash<QString, QStringList>;
 // what it yields to the load's containers: domain set, rule table, exception
 // table, generic selector list, site selector map. Lines of any other shape
 // are dropped silently.
+// Network rules of every shape go to the rule and exception tables (see
+// `_netzregel`); `aufgehoben` holds the rule texts the load's "$badfilter"
+// lines cancel.
 void _verarbeite(QStringView zeile, QSet<QString> &d, RegelTabelle &r, RegelTabelle &a, QStringList &g,
-                 KosmetikTabelle &k);
+                 KosmetikTabelle &k, const QSet<QString> *aufgehoben = nullptr);

@@ -3,6 +3,7 @@
 #include "filter/muster.h"
 
 #include <QList>
+#include <QSet>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -59,7 +60,7 @@ QString ausfuehrbares_muster(const QString &muster)
 
 } // namespace
 
-KompiliertesMuster *KompiliertesMuster::neu(const QString &muster)
+KompiliertesMuster *KompiliertesMuster::neu(const QString &muster, bool falten)
 {
     QVarLengthArray<Stueck, 4> stuecke;
     QVarLengthArray<char16_t, 64> zeichen;
@@ -71,6 +72,7 @@ KompiliertesMuster *KompiliertesMuster::neu(const QString &muster)
     void *speicher = ::operator new(groesse);
     auto *m = new (speicher) KompiliertesMuster(muster);
     m->_endanker = endanker;
+    m->_falten = falten;
     m->_stueck_anzahl = quint32(stuecke.size());
     m->_zeichen_anzahl = quint32(zeichen.size());
     std::copy(stuecke.cbegin(), stuecke.cend(), const_cast<Stueck *>(m->stuecke()));
@@ -141,12 +143,127 @@ QStringView KompiliertesMuster::anfang() const
     return erstes.first(n);
 }
 
+namespace {
+
+// A regex rule's backtracking steps per request; real rules need a few hundred.
+constexpr int REGEX_GRENZE = 20000;
+int aufgegeben_zahl = 0; // matching runs on the UI thread only
+
+QSet<QString> &aufgegebene_muster()
+{
+    static QSet<QString> *const m = new QSet<QString>; // never destroyed: a load at exit may ask
+    return *m;
+}
+
+// The longest run of characters every match of `re` holds at its top level
+// (outside groups and classes, not quantified); empty when there is an
+// alternative at the top level or no such run.
+QString pflicht_text(QStringView re)
+{
+    QString bester, lauf;
+    int tiefe = 0;
+    const auto ende = [&] {
+        if (lauf.size() > bester.size())
+            bester = lauf;
+        lauf.clear();
+    };
+    for (qsizetype i = 0; i < re.size(); ++i) {
+        const QChar c = re[i];
+        const auto quantor = [&](qsizetype j) { return j < re.size() && QStringView(u"?*+{").contains(re[j]); };
+        if (c == QLatin1Char('\\') && i + 1 < re.size()) {
+            const QChar e = re[++i];
+            if ((e.unicode() < 128 && e.isLetterOrNumber()) || tiefe > 0 || quantor(i + 1))
+                ende();
+            else
+                lauf += e;
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            ende();
+            ++i;
+            if (i < re.size() && re[i] == QLatin1Char('^'))
+                ++i;
+            if (i < re.size() && re[i] == QLatin1Char(']'))
+                ++i;
+            while (i < re.size() && re[i] != QLatin1Char(']')) {
+                if (re[i] == QLatin1Char('\\'))
+                    ++i;
+                ++i;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('|') && tiefe == 0)
+            return {};
+        if (c == QLatin1Char('('))
+            ++tiefe;
+        else if (c == QLatin1Char(')'))
+            --tiefe;
+        if (QStringView(u"()|.^$?*+{}").contains(c) || tiefe > 0 || quantor(i + 1)) {
+            ende();
+            continue;
+        }
+        lauf += c;
+    }
+    ende();
+    return bester;
+}
+
+} // namespace
+
+int regex_aufgegeben() { return aufgegeben_zahl; }
+
+KompiliertesMuster *KompiliertesMuster::neu_regex(const QString &muster, bool gross_klein)
+{
+    void *speicher = ::operator new(sizeof(KompiliertesMuster));
+    auto *m = new (speicher) KompiliertesMuster(muster);
+    m->_regex = true;
+    m->_gross_klein = gross_klein;
+    m->_pflicht = pflicht_text(muster);
+    if (!gross_klein)
+        m->_pflicht = m->_pflicht.toLower();
+    m->_aufgegeben = aufgegebene_muster().contains(muster);
+    return m;
+}
+
+bool KompiliertesMuster::regex_passt(const QString &text) const
+{
+    if (_aufgegeben ||
+        (!_pflicht.isEmpty() && !text.contains(_pflicht, _gross_klein ? Qt::CaseSensitive : Qt::CaseInsensitive)))
+        return false;
+    const QRegularExpressionMatch m = pcre().match(text);
+    if (!m.hasMatch()) {
+        // The pattern ends in an alternative that always matches at the end
+        // of the text: no match at all means PCRE2 stopped at its limit.
+        if (pcre().isValid()) {
+            _aufgegeben = true;
+            aufgegebene_muster().insert(_muster);
+            ++aufgegeben_zahl;
+            qWarning("Filterregel abgebrochen (zu aufwendig): /%s/", qUtf8Printable(_muster));
+        }
+        return false;
+    }
+    return m.capturedStart(1) >= 0;
+}
+
 bool KompiliertesMuster::isValid() const { return direkt() || pcre().isValid(); }
 
 const QRegularExpression &KompiliertesMuster::pcre() const
 {
+    if (!_pcre && _regex) {
+        // Group 1 is the rule's own pattern; the empty alternative at the end
+        // of the text lets a finished search without a match tell itself
+        // apart from one that PCRE2 broke off at its limit.
+        _pcre.emplace(QStringLiteral("(*LIMIT_MATCH=") + QString::number(REGEX_GRENZE) + QStringLiteral(")(?:(") +
+                          _muster + QStringLiteral(")|\\z)"),
+                      _gross_klein ? QRegularExpression::NoPatternOption
+                                   : QRegularExpression::CaseInsensitiveOption);
+        if (!_pcre->isValid())
+            qWarning("Filterregel ohne gültiges Muster: /%s/", qUtf8Printable(_muster));
+    }
     if (!_pcre) {
-        _pcre.emplace(ausfuehrbares_muster(_muster), QRegularExpression::UseUnicodePropertiesOption);
+        _pcre.emplace(ausfuehrbares_muster(_muster),
+                      QRegularExpression::UseUnicodePropertiesOption |
+                          (_falten ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption));
         if (!_pcre->isValid())
             qWarning("Filterregel ohne gültiges Muster: %s", qUtf8Printable(_muster));
     }
@@ -177,6 +294,8 @@ bool UrlRest::pruefen(QStringView text)
 
 bool KompiliertesMuster::passt(const UrlRest &rest) const
 {
+    if (_regex)
+        return regex_passt(rest.text());
     if (direkt() && rest.einfach())
         return direkt_passt(rest.text());
     // Anchored at the first character of the rest: a prefix match, never a search.
@@ -186,6 +305,12 @@ bool KompiliertesMuster::passt(const UrlRest &rest) const
 }
 
 bool KompiliertesMuster::direkt_passt(QStringView rest) const
+{
+    return _falten ? direkt_passt_t<true>(rest) : direkt_passt_t<false>(rest);
+}
+
+template <bool FALTEN>
+bool KompiliertesMuster::direkt_passt_t(QStringView rest) const
 {
     const qsizetype n = rest.size();
     // End of the piece matched at `p`, or -1. A separator takes one character
@@ -199,7 +324,10 @@ bool KompiliertesMuster::direkt_passt(QStringView rest) const
                     continue;
                 return -1;
             }
-            const char16_t c = rest[p].unicode();
+            char16_t c = rest[p].unicode();
+            if constexpr (FALTEN)
+                if (c >= 'A' && c <= 'Z')
+                    c = char16_t(c + 32);
             if (z == 0) {
                 if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                     c == '-' || c == '.' || c == '%')
@@ -221,9 +349,18 @@ bool KompiliertesMuster::direkt_passt(QStringView rest) const
         const char16_t erstes = zeichen_feld()[s.anfang];
         for (qsizetype p = von; p <= n; ++p) {
             if (erstes != 0) {
-                p = rest.indexOf(QChar(erstes), p);
-                if (p < 0)
-                    return -1;
+                if (FALTEN && erstes >= 'a' && erstes <= 'z') {
+                    // Either case of the letter; the piece test checks the rest.
+                    const char16_t gross = char16_t(erstes - 32);
+                    while (p < n && rest[p].unicode() != erstes && rest[p].unicode() != gross)
+                        ++p;
+                    if (p == n)
+                        return -1;
+                } else {
+                    p = rest.indexOf(QChar(erstes), p);
+                    if (p < 0)
+                        return -1;
+                }
             }
             const qsizetype ende = stueck_an(s, p);
             if (ende >= 0)

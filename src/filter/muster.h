@@ -23,6 +23,8 @@ class UrlRest
 {
 public:
     explicit UrlRest(const QString &text) : _text(text) {}
+    // A part of a text already found simple is simple too.
+    UrlRest(const QString &text, bool einfach) : _text(text), _einfach(einfach ? 1 : 0) {}
     const QString &text() const { return _text; }
     // No line ends (which "$" and "." treat specially) and no character whose
     // class needs Unicode tables.
@@ -50,7 +52,14 @@ public:
     // Compiles `muster`. The object and its direct form are one allocation,
     // laid out so that a scan reads one or two cache lines: every request to
     // a rule not met before pays for compiling it.
-    static KompiliertesMuster *neu(const QString &muster);
+    // `falten`: ASCII letters of the text match their lower-case form in the
+    // pattern (whose letters are then all lower case).
+    static KompiliertesMuster *neu(const QString &muster, bool falten = false);
+    // A regular-expression rule ("/…/" in a list): searched anywhere in the
+    // text, ignoring case unless `gross_klein`. Its matching is bounded by
+    // PCRE2's match limit; a pattern that reaches it is given up for the rest
+    // of the session (see regex_aufgegeben). A pattern PCRE2 refuses never matches.
+    static KompiliertesMuster *neu_regex(const QString &muster, bool gross_klein);
     static void operator delete(void *p) { ::operator delete(p); }
     KompiliertesMuster(const KompiliertesMuster &) = delete;
     KompiliertesMuster &operator=(const KompiliertesMuster &) = delete;
@@ -75,11 +84,19 @@ private:
         quint32 trenner_am_ende = 0; // separators at the end, which may match the end of the text
     };
     explicit KompiliertesMuster(const QString &muster) : _muster(muster) {}
+    bool direkt_passt_gefaltet(QStringView rest) const;
+    template <bool FALTEN>
+    bool direkt_passt_t(QStringView rest) const;
 
     bool _endanker = false;
+    bool _regex = false;        // a regular-expression rule
+    bool _falten = false;
+    bool _gross_klein = false;
+    mutable bool _aufgegeben = false; // reached the match limit
     quint32 _stueck_anzahl = 0; // 0: no direct form
     quint32 _zeichen_anzahl = 0;
     QString _muster;
+    QString _pflicht; // a regex rule: text every match holds (lower case unless `_gross_klein`)
     mutable std::optional<QRegularExpression> _pcre;
     // The same allocation goes on with `_stueck_anzahl` pieces and then
     // `_zeichen_anzahl` characters.
@@ -93,4 +110,9 @@ private:
     QStringView zeichen(const Stueck &s) const { return QStringView(zeichen_feld() + s.anfang, qsizetype(s.laenge)); }
     const QRegularExpression &pcre() const;
     bool direkt_passt(QStringView rest) const;
+    bool regex_passt(const QString &text) const;
 };
+
+// Regular-expression rules given up this session because they reached
+// PCRE2's match limit (a pattern that backtracks without end).
+int regex_aufgegeben();

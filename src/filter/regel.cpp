@@ -16,7 +16,7 @@ int typ_mit_alias(QStringView name)
 {
     for (const TypAlias &a : TYP_ALIAS)
         if (name == QLatin1StringView(a.kurz.data(), qsizetype(a.kurz.size())))
-            return int(std::find(TYPEN.begin(), TYPEN.end(), a.typ) - TYPEN.begin());
+            return int(std::find(ALLE_TYPEN.begin(), ALLE_TYPEN.end(), a.typ) - ALLE_TYPEN.begin());
     return TypMenge::index(name);
 }
 
@@ -33,8 +33,8 @@ constexpr auto TYP_NACH_LAENGE_UND_ANFANG = [] {
     std::array<std::array<signed char, 26>, TYP_LAENGEN> t{};
     for (auto &zeile : t)
         zeile.fill(-1);
-    for (std::size_t i = 0; i < TYPEN.size(); ++i) {
-        signed char &platz = t[TYPEN[i].size()][std::size_t(TYPEN[i][0] - 'a')];
+    for (std::size_t i = 0; i < ALLE_TYPEN.size(); ++i) {
+        signed char &platz = t[ALLE_TYPEN[i].size()][std::size_t(ALLE_TYPEN[i][0] - 'a')];
         if (platz >= 0)
             throw "two type names share length and first letter";
         platz = static_cast<signed char>(i);
@@ -53,7 +53,7 @@ int TypMenge::index(QStringView name)
     const int i = TYP_NACH_LAENGE_UND_ANFANG[std::size_t(name.size())][std::size_t(name[0].unicode() - u'a')];
     if (i < 0)
         return -1;
-    const std::string_view t = TYPEN[std::size_t(i)];
+    const std::string_view t = ALLE_TYPEN[std::size_t(i)];
     for (qsizetype j = 1; j < name.size(); ++j)
         if (name[j].unicode() != char16_t(t[std::size_t(j)]))
             return -1;
@@ -63,9 +63,9 @@ int TypMenge::index(QStringView name)
 QSet<QString> TypMenge::namen() const
 {
     QSet<QString> m;
-    for (std::size_t i = 0; i < TYPEN.size(); ++i)
+    for (std::size_t i = 0; i < ALLE_TYPEN.size(); ++i)
         if ((bits >> i) & 1u)
-            m.insert(QLatin1StringView(TYPEN[i].data(), qsizetype(TYPEN[i].size())).toString());
+            m.insert(QLatin1StringView(ALLE_TYPEN[i].data(), qsizetype(ALLE_TYPEN[i].size())).toString());
     return m;
 }
 
@@ -74,12 +74,11 @@ bool Regel::passt(const QString &rest, const QString &typ, bool ist_dritt, const
     return passt(rest, TypMenge::index(typ), ist_dritt, erste_partei);
 }
 
-bool Regel::passt(const UrlRest &rest, int i, bool ist_dritt, const ErstePartei &erste_partei,
-                  DomainZeichen zeichen) const
+bool Regel::bedingungen_passen(int i, bool ist_dritt, const ErstePartei &erste_partei, DomainZeichen zeichen) const
 {
     if (dritt && *dritt != ist_dritt)
         return false;
-    if (typen && (i < 0 || !((typen->bits >> i) & 1u)))
+    if (typen ? (i < 0 || !((typen->bits >> i) & 1u)) : i >= int(TYPEN.size()))
         return false;
     if (i >= 0 && ((nicht_typen.bits >> i) & 1u))
         return false;
@@ -88,11 +87,23 @@ bool Regel::passt(const UrlRest &rest, int i, bool ist_dritt, const ErstePartei 
         return false;
     if (!excl.isEmpty() && (zeichen.excl & erste_partei.zeichen()) && _domain_in(erste_partei.text(), excl))
         return false;
+    return true;
+}
+
+bool Regel::muster_passt(const UrlRest &text) const
+{
     if (!muster)
         return true;
     if (!_re)
-        _re.reset(KompiliertesMuster::neu(*muster));
-    return _re->passt(rest);
+        _re.reset(anker == Anker::Regex ? KompiliertesMuster::neu_regex(*muster, gross_klein)
+                                        : KompiliertesMuster::neu(*muster, !gross_klein));
+    return _re->passt(text);
+}
+
+bool Regel::passt(const UrlRest &rest, int i, bool ist_dritt, const ErstePartei &erste_partei,
+                  DomainZeichen zeichen) const
+{
+    return bedingungen_passen(i, ist_dritt, erste_partei, zeichen) && muster_passt(rest);
 }
 
 namespace {
@@ -175,32 +186,239 @@ QString abp_zu_regex(QStringView muster)
     return aus;
 }
 
-void _netzregel(QStringView zeile, RegelTabelle &ziel)
+namespace {
+
+bool ist_token_zeichen(char16_t u)
 {
+    return (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z');
+}
+
+// ASCII letters lower-cased, everything else kept: the same length, so that
+// places found in the lower-cased URL hold in the URL as well.
+QString ascii_klein(QStringView s)
+{
+    QString aus(s.size(), Qt::Uninitialized);
+    QChar *z = aus.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        z[i] = QChar(u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u);
+    }
+    return aus;
+}
+
+// Tokens that nearly every address holds: a rule filed under one of them
+// would be asked for most requests. Used only when a rule has no other.
+bool ist_allerwelts_token(QStringView t)
+{
+    static constexpr std::array<std::string_view, 16> HAEUFIG{
+        "http", "https", "www", "com", "net", "org", "html", "php", "static", "cdn", "assets", "images", "img",
+        "min", "api", "js"};
+    for (std::string_view h : HAEUFIG)
+        if (t == QLatin1StringView(h.data(), qsizetype(h.size())))
+            return true;
+    return false;
+}
+
+// Of the literal runs of letters and digits that every match must hold as a
+// whole token of the URL (three characters or more, bounded on both sides by
+// a character that is no letter or digit), the one least likely to occur in
+// many addresses: the longest that is not in every other address. `links`/
+// `rechts`: whether the pattern's start/end is such a bound (an anchor).
+QString bester_token(QStringView body, bool links, bool rechts, qsizetype *versatz = nullptr)
+{
+    // Preference: a whole token of three or more characters that is not in
+    // every other address, a run bound on one side only (by its first or last
+    // three letters), a whole token of two characters, a common whole token.
+    QString bester;
+    int bester_rang = -1;
+    qsizetype bester_anfang = -1;
+    const qsizetype n = body.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (!ist_token_zeichen(body[i].unicode())) {
+            ++i;
+            continue;
+        }
+        const qsizetype a = i;
+        while (i < n && ist_token_zeichen(body[i].unicode()))
+            ++i;
+        const bool l = a == 0 ? links : body[a - 1] != QLatin1Char('*');
+        const bool r = i == n ? rechts : body[i] != QLatin1Char('*');
+        const qsizetype laenge = i - a;
+        QString kandidat;
+        int rang = -1;
+        qsizetype anfang = -1;
+        if (l && r && laenge >= 2) {
+            kandidat = ascii_klein(body.sliced(a, laenge));
+            const bool haeufig = ist_allerwelts_token(kandidat);
+            rang = laenge >= 3 ? (haeufig ? 3 : 6) : (haeufig ? 1 : 4);
+            anfang = a;
+        } else if (l != r && laenge >= 3) {
+            kandidat = l ? QLatin1Char('<') + ascii_klein(body.sliced(a, 3))
+                         : QLatin1Char('>') + ascii_klein(body.sliced(i - 3, 3));
+            rang = 5;
+        }
+        if (rang > bester_rang || (rang == bester_rang && rang != 5 && kandidat.size() > bester.size())) {
+            bester = kandidat;
+            bester_rang = rang;
+            bester_anfang = anfang;
+        }
+    }
+    // Every character of the pattern before the token stands for one URL
+    // character ("^" too: before a token it cannot be the end), unless a "*" is among them.
+    if (versatz && bester_anfang >= 0 && !body.first(bester_anfang).contains(QLatin1Char('*')) &&
+        bester_anfang < 0x7fff)
+        *versatz = bester_anfang;
+    return bester;
+}
+
+// The literal runs a regular expression requires at its top level (outside
+// groups, classes and quantified characters), lower-cased; empty when it has
+// an alternative at the top level. `pflicht` receives the longest run.
+QString regex_token(QStringView re, QString &pflicht)
+{
+    QStringList laeufe;
+    QString lauf;
+    int tiefe = 0;
+    const auto abschliessen = [&] {
+        if (!lauf.isEmpty())
+            laeufe << lauf;
+        lauf.clear();
+    };
+    for (qsizetype i = 0; i < re.size(); ++i) {
+        const QChar c = re[i];
+        const bool quantor_folgt = i + 1 < re.size() && QStringView(u"?*+{").contains(re[i + 1]);
+        if (c == QLatin1Char('\\') && i + 1 < re.size()) {
+            const QChar e = re[++i];
+            if (e.unicode() < 128 && (e.isLetterOrNumber()) ) {
+                abschliessen(); // a class or an escape such as \d, \b
+                continue;
+            }
+            const bool q = i + 1 < re.size() && QStringView(u"?*+{").contains(re[i + 1]);
+            if (tiefe == 0 && !q)
+                lauf += e;
+            else
+                abschliessen();
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            abschliessen();
+            ++i;
+            if (i < re.size() && re[i] == QLatin1Char('^'))
+                ++i;
+            if (i < re.size() && re[i] == QLatin1Char(']'))
+                ++i;
+            while (i < re.size() && re[i] != QLatin1Char(']')) {
+                if (re[i] == QLatin1Char('\\'))
+                    ++i;
+                ++i;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            abschliessen();
+            ++tiefe;
+            continue;
+        }
+        if (c == QLatin1Char(')')) {
+            abschliessen();
+            --tiefe;
+            continue;
+        }
+        if (c == QLatin1Char('|')) {
+            if (tiefe == 0) {
+                pflicht.clear();
+                return {};
+            }
+            abschliessen();
+            continue;
+        }
+        if (QStringView(u".^$?*+{}").contains(c) || tiefe > 0 || quantor_folgt) {
+            abschliessen();
+            continue;
+        }
+        lauf += c;
+    }
+    abschliessen();
+    QString bester;
+    pflicht.clear();
+    for (const QString &l : laeufe) {
+        const QString k = ascii_klein(l);
+        if (k.size() > pflicht.size())
+            pflicht = k;
+        // A token bounded inside its run on both sides.
+        const QString t = bester_token(k, false, false);
+        if (!t.startsWith(QLatin1Char('<')) && !t.startsWith(QLatin1Char('>')) && t.size() >= 3 &&
+            t.size() > bester.size())
+            bester = t;
+    }
+    return bester;
+}
+
+// Whether a pattern body (anchors removed) matches every address.
+bool passt_immer(QStringView body)
+{
+    for (QChar c : body)
+        if (!QStringView(u"*^|.").contains(c))
+            return false;
+    return true;
+}
+
+bool ist_regex(QStringView body)
+{
+    return body.size() > 2 && body.startsWith(QLatin1Char('/')) && body.endsWith(QLatin1Char('/'));
+}
+
+} // namespace
+
+QString badfilter_ziel(QStringView zeile)
+{
+    const qsizetype dollar = zeile.lastIndexOf(QLatin1Char('$'));
+    if (dollar < 0)
+        return {};
+    QStringList behalten;
+    bool gefunden = false;
+    for (QStringView o : qTokenize(zeile.sliced(dollar + 1), u',')) {
+        if (o.trimmed().compare(QLatin1StringView("badfilter"), Qt::CaseInsensitive) == 0)
+            gefunden = true;
+        else
+            behalten << o.toString();
+    }
+    if (!gefunden)
+        return {};
+    QString ziel = zeile.first(dollar).toString();
+    if (!behalten.isEmpty())
+        ziel += QLatin1Char('$') + behalten.join(QLatin1Char(','));
+    return ziel;
+}
+
+void _netzregel(QStringView zeile, RegelTabelle &ziel) { _netzregel(zeile, ziel, nullptr, zeile); }
+
+void _netzregel(QStringView zeile, RegelTabelle &ziel, const QSet<QString> *aufgehoben, QStringView ganze_zeile)
+{
+    if (aufgehoben && !aufgehoben->isEmpty() &&
+        aufgehoben->contains(QString::fromRawData(ganze_zeile.data(), ganze_zeile.size())))
+        return;
     QStringView koerper = zeile;
     QStringView optionen;
-    qsizetype dollar = zeile.size() - 1;
-    while (dollar >= 0 && zeile[dollar] != QLatin1Char('$'))
-        --dollar;
+    // A regular expression may hold "$" itself: its options follow its closing "/".
+    qsizetype dollar = -1;
+    if (zeile.startsWith(QLatin1Char('/')) && zeile.endsWith(QLatin1Char('/'))) {
+        dollar = -1;
+    } else if (zeile.startsWith(QLatin1Char('/')) && zeile.lastIndexOf(QLatin1StringView("/$")) > 0) {
+        dollar = zeile.lastIndexOf(QLatin1StringView("/$")) + 1;
+    } else {
+        dollar = zeile.lastIndexOf(QLatin1Char('$'));
+    }
     if (dollar >= 0) {
         koerper = zeile.first(dollar);
         optionen = zeile.sliced(dollar + 1);
     }
-    if (!koerper.startsWith(QLatin1StringView("||")))
-        return;
-    koerper = koerper.sliced(2);
-    qsizetype lauf = 0;
-    while (lauf < koerper.size() && ist_domain_zeichen(koerper[lauf]))
-        ++lauf;
-    if (lauf == 0)
-        return;
-    const QStringView domain_roh = koerper.first(lauf);
-    if (domain_roh.endsWith(QLatin1Char('.')))
-        return;
-    if (lauf < koerper.size() && koerper[lauf] == QLatin1Char('*'))
-        return;
-    const QStringView rest = koerper.sliced(lauf);
 
+    // No real pattern is so long (a site list in the options may be); such a
+    // rule would only cost memory and time on every request it is asked for.
+    if (koerper.size() > 8192)
+        return;
     Regel regel;
     DomainZeichen zeichen{0, 0};
     for (QStringView roh : qTokenize(optionen, u',')) {
@@ -224,11 +442,16 @@ void _netzregel(QStringView zeile, RegelTabelle &ziel)
             }
             continue;
         }
+        // A redirection to a harmless stand-in is, for us, a block.
+        if (option.startsWith(QLatin1StringView("redirect=")) || option.startsWith(QLatin1StringView("rewrite=")))
+            continue;
         const bool negiert = option.startsWith(QLatin1Char('~'));
         const QStringView name = negiert ? option.sliced(1) : option;
         const int typ = typ_mit_alias(name);
         if (name == QLatin1StringView("third-party") || name == QLatin1StringView("3p")) {
             regel.dritt = !negiert;
+        } else if (name == QLatin1StringView("first-party") || name == QLatin1StringView("1p")) {
+            regel.dritt = negiert;
         } else if (typ >= 0) {
             if (negiert) {
                 regel.nicht_typen.insert(typ);
@@ -238,23 +461,112 @@ void _netzregel(QStringView zeile, RegelTabelle &ziel)
                 regel.typen->insert(typ);
             }
         } else if (name == QLatin1StringView("important")) {
-            // Accepted, but gives no priority over exception rules.
+            regel.wichtig = !negiert; // "~important" means nothing, as it always did
+        } else if (name == QLatin1StringView("match-case") && !negiert) {
+            regel.gross_klein = true;
         } else {
-            return; // an option we cannot honour: the whole rule goes
+            return; // an option we cannot honour (badfilter included: it only cancels): the whole rule goes
         }
     }
 
-    if (!(rest.isEmpty() || rest == QLatin1StringView("^") || rest == QLatin1StringView("^|") ||
-          rest == QLatin1StringView("|"))) {
-        // Translated in a buffer of this thread, then kept in the table's own memory.
-        thread_local QString puffer;
-        abp_zu_regex_in(rest, puffer);
-        regel.muster = ziel.text_behalten(puffer);
+    QStringView muster_text;
+    QString schluessel;
+    bool links = false, rechts = koerper.endsWith(QLatin1Char('|'));
+    if (koerper.startsWith(QLatin1StringView("||"))) {
+        const QStringView rest = koerper.sliced(2);
+        qsizetype lauf = 0;
+        while (lauf < rest.size() && ist_domain_zeichen(rest[lauf]))
+            ++lauf;
+        const QStringView domain_roh = rest.first(lauf);
+        if (lauf > 0 && !domain_roh.endsWith(QLatin1Char('.')) && !domain_roh.startsWith(QLatin1Char('.')) &&
+            !(lauf < rest.size() && rest[lauf] == QLatin1Char('*'))) {
+            regel.anker = Anker::Host;
+            schluessel = ascii_klein(domain_roh);
+            muster_text = rest.sliced(lauf);
+        } else {
+            regel.anker = Anker::Label;
+            muster_text = rest;
+            links = true;
+        }
+    } else if (koerper.startsWith(QLatin1Char('|'))) {
+        regel.anker = Anker::Anfang;
+        muster_text = koerper.sliced(1);
+        links = true;
+    } else if (ist_regex(koerper)) {
+        regel.anker = Anker::Regex;
+        muster_text = koerper.sliced(1, koerper.size() - 2);
+    } else {
+        regel.anker = Anker::Frei;
+        muster_text = koerper;
     }
-    if (hat_grossbuchstaben(domain_roh))
-        ziel.anhaengen(domain_roh.toString().toLower(), std::move(regel), zeichen);
-    else
-        ziel.anhaengen(domain_roh, std::move(regel), zeichen);
+
+    // A rule that would take every address of every site is a slip, never
+    // meant: dropped. Bound to some sites ("$domain="), or to third-party
+    // requests ("$ping,third-party"), it is what the list says.
+    if (regel.anker != Anker::Host && regel.anker != Anker::Regex && passt_immer(muster_text) &&
+        regel.incl.isEmpty() && regel.dritt != true)
+        return;
+    for (QChar c : koerper)
+        if (c.isSpace())
+            return; // no address holds a blank
+    // A bare word without any rule syntax is a stray line of a hosts or word
+    // list ("localhost"), not a rule meant to block every address holding it.
+    if (regel.anker == Anker::Frei && optionen.isEmpty() &&
+        std::all_of(muster_text.begin(), muster_text.end(), [](QChar c) { return ist_token_zeichen(c.unicode()); }))
+        return;
+
+    const QString text = regel.gross_klein ? muster_text.toString() : ascii_klein(muster_text);
+    thread_local QString puffer;
+    // Options alone, or a pattern that takes any address: no pattern to test.
+    const bool ohne_muster = regel.anker != Anker::Regex && regel.anker != Anker::Host && passt_immer(text);
+    if (ohne_muster)
+        schluessel = QString(TOKEN_PRAEFIX);
+    else switch (regel.anker) {
+    case Anker::Host:
+        if (!(text.isEmpty() || text == QLatin1StringView("^") || text == QLatin1StringView("^|") ||
+              text == QLatin1StringView("|"))) {
+            abp_zu_regex_in(text, puffer);
+            regel.muster = ziel.text_behalten(puffer);
+        }
+        break;
+    case Anker::Frei: {
+        qsizetype versatz = -1;
+        schluessel = QString(TOKEN_PRAEFIX) + bester_token(text, links, rechts, &versatz);
+        abp_zu_regex_in(text, puffer);
+        if (versatz >= 0)
+            regel.versatz = qint16(versatz);
+        else
+            puffer.prepend(QLatin1StringView(".*"));
+        regel.muster = ziel.text_behalten(puffer);
+        break;
+    }
+    case Anker::Anfang:
+    case Anker::Label:
+        abp_zu_regex_in(text, puffer);
+        regel.muster = ziel.text_behalten(puffer);
+        schluessel = QString(TOKEN_PRAEFIX) + bester_token(text, links, rechts);
+        break;
+    case Anker::Regex: {
+        QString pflicht;
+        const QString token = regex_token(muster_text, pflicht);
+        regel.muster = ziel.text_behalten(muster_text);
+        schluessel = QString(TOKEN_PRAEFIX) + token;
+        break;
+    }
+    }
+    // A rule without a token that holds only for some sites is filed under
+    // each of them instead: asked only for requests of those sites' pages,
+    // not for every request.
+    if (schluessel.size() == 1 && !regel.incl.isEmpty() && regel.incl.size() <= 1000 &&
+        std::all_of(regel.incl.cbegin(), regel.incl.cend(), [](const QString &d) {
+            return !d.isEmpty() && std::all_of(d.begin(), d.end(), [](QChar c) { return c.unicode() < 0x80; });
+        })) {
+        for (const QString &d : regel.incl)
+            ziel.anhaengen(QString(SEITEN_PRAEFIX) + d, Regel(regel), zeichen);
+        ziel.kopien_abziehen(regel.incl.size() - 1); // one rule, however often filed
+        return;
+    }
+    ziel.anhaengen(schluessel, std::move(regel), zeichen);
 }
 
 bool _domain_in(const QString &host, const QSet<QString> &menge)

@@ -15,6 +15,17 @@
 // The resource type names a rule can name, and the short forms of three.
 inline constexpr std::array<std::string_view, 10> TYPEN{
     "font", "ping", "image", "media", "other", "object", "script", "stylesheet", "subdocument", "xmlhttprequest"};
+// Beyond the request types, the kinds of question a rule can answer besides
+// "block this request": a new window, the top-level page, element hiding on
+// a page. A rule names them explicitly; a rule without a type option never
+// answers them. Their positions follow TYPEN's in one TypMenge.
+inline constexpr std::array<std::string_view, 14> ALLE_TYPEN{
+    "font",   "ping",       "image",       "media",          "other", "object",   "script",
+    "stylesheet", "subdocument", "xmlhttprequest", "popup", "document", "elemhide", "generichide"};
+inline constexpr int TYP_POPUP = 10;
+inline constexpr int TYP_DOKUMENT = 11;
+inline constexpr int TYP_ELEMHIDE = 12;
+inline constexpr int TYP_GENERICHIDE = 13;
 struct TypAlias
 {
     std::string_view kurz;
@@ -32,7 +43,7 @@ struct TypMenge
 {
     quint16 bits = 0;
 
-    // Position of `name` in TYPEN, or -1 when it is no type name.
+    // Position of `name` in ALLE_TYPEN, or -1 when it is no type name.
     static int index(QStringView name);
     bool contains(QStringView name) const
     {
@@ -80,8 +91,19 @@ private:
     mutable quint32 _zeichen = 0; // 0: not yet found (a host has at least one bit)
 };
 
-// One accepted network rule ("||domain/rest$options"). The domain is not kept
-// here: it is the key under which the rule is filed in its table.
+// How a rule's pattern is laid against a request.
+enum class Anker : quint8
+{
+    Host,    // "||domain…" filed under its domain: the pattern is tried on the URL rest after the host
+    Frei,    // "/ads/": anywhere in the URL (the pattern begins with ".*")
+    Anfang,  // "|https://…": at the start of the URL
+    Label,   // "||adservice.google." and the like: at the start of the host or of one of its labels
+    Regex,   // "/…/": a regular expression searched in the URL
+};
+
+// One accepted network rule. A "||domain…" rule is filed under its domain, the
+// key of its list in the table; every other shape under a token of its pattern
+// (see token_index.h).
 struct Regel
 {
     std::optional<QString> muster;                  // regex for the URL rest; absent: any rest
@@ -91,6 +113,14 @@ struct Regel
     std::optional<bool> dritt;                      // true: third-party only; false: first-party only
     QSet<QString> incl;                             // first-party host must lie in one (when not empty)
     QSet<QString> excl;                             // first-party host must lie in none
+    Anker anker = Anker::Host;
+    bool wichtig = false;                           // "important": no exception lifts the block
+    bool gross_klein = false;                       // "match-case": the pattern is matched as written
+    // A rule anywhere in the URL filed under a whole token: how many URL
+    // characters its pattern spans before that token (-1: not fixed; the
+    // pattern then begins with ".*" and is searched). With it, the pattern is
+    // tried only where the token stands in the URL.
+    qint16 versatz = -1;
 
     // Whether the rule applies to a request. `rest` is the URL text after the
     // request's host. Rules are matched on the UI thread only, so the lazily
@@ -107,6 +137,10 @@ struct Regel
     // keeps beside it.
     bool passt(const UrlRest &rest, int typ_index, bool dritt, const ErstePartei &erste_partei,
                DomainZeichen zeichen = {}) const;
+    // The two halves of `passt`: everything but the pattern, and the pattern
+    // alone (compiled on first use) against the text the anchor calls for.
+    bool bedingungen_passen(int typ_index, bool dritt, const ErstePartei &erste_partei, DomainZeichen zeichen = {}) const;
+    bool muster_passt(const UrlRest &text) const;
 };
 
 class RegelTabelle;
@@ -114,7 +148,25 @@ class RegelTabelle;
 
 // Parses one rule text (for an exception rule: the text after "@@") and files
 // the rule under its domain in `ziel` when it is accepted.
+// `aufgehoben`: rule texts that a "$badfilter" rule of the load cancels (the
+// text as written, with "@@" for an exception); such a rule is not filed.
 void _netzregel(QStringView zeile, RegelTabelle &ziel);
+// The same for an exception rule or a blocking rule, with the text as the list
+// writes it (`ganze_zeile`, "@@" included) for the badfilter test.
+void _netzregel(QStringView zeile, RegelTabelle &ziel, const QSet<QString> *aufgehoben, QStringView ganze_zeile);
+
+// The rule text that a "$badfilter" line cancels: the line without its
+// "badfilter" option (and without the "$" when no other option is left).
+// Empty when the line carries no such option.
+QString badfilter_ziel(QStringView zeile);
+
+// The key under which a rule without a domain of its own is filed in a rule
+// table: "~" and its token (letters and digits, never a domain run), or "~"
+// alone for a rule without a usable token.
+inline constexpr char16_t TOKEN_PRAEFIX = u'~';
+// A rule without a usable token that holds only on some sites ("$domain=")
+// is filed under "@" and each of those sites instead.
+inline constexpr char16_t SEITEN_PRAEFIX = u'@';
 
 // Translates a URL remainder ("/ads/*.js|") into regular-expression text.
 QString abp_zu_regex(QStringView muster);

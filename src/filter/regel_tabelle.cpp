@@ -75,7 +75,8 @@ const RegelListe::Knoten *pauschal_knoten()
 
 bool ist_pauschal(const Regel &r)
 {
-    return !r.muster && !r.typen && r.nicht_typen.isEmpty() && !r.dritt && r.incl.isEmpty() && r.excl.isEmpty();
+    return !r.muster && !r.typen && r.nicht_typen.isEmpty() && !r.dritt && r.incl.isEmpty() && r.excl.isEmpty() &&
+           r.anker == Anker::Host && !r.wichtig && !r.gross_klein;
 }
 
 } // namespace

@@ -31,7 +31,8 @@ public:
         bool anfang_passt(QStringView rest) const
         {
             return anfang_laenge <= 0 ||
-                   rest.startsWith(QStringView(anfang.data(), qsizetype(anfang_laenge)));
+                   rest.startsWith(QStringView(anfang.data(), qsizetype(anfang_laenge)),
+                                   regel.gross_klein ? Qt::CaseSensitive : Qt::CaseInsensitive);
         }
         void anfang_lernen() const;
         mutable std::array<char16_t, 3> anfang{};
@@ -112,6 +113,8 @@ public:
     // own). Rule texts are such copies: a rule copied out of the table must
     // not outlive it.
     QString text_behalten(QStringView text);
+    // Copies of one rule filed under several keys count as one rule.
+    void kopien_abziehen(qsizetype n) { _regeln -= n; }
     // Appends every list of `teil` to the list under the same domain here
     // (after the rules already there), taking over its memory; `teil` is left
     // empty. Loads that read parts of their lists in parallel join them so.

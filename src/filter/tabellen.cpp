@@ -7,6 +7,9 @@
 #include "filter/text_hash.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include "filter/listen.h"
 
 #include <algorithm>
 #include <system_error>
@@ -110,6 +113,7 @@ namespace {
 struct Teil
 {
     QSet<QString> domains;
+    QSet<QString> eigene_domains;
     RegelTabelle regeln;
     RegelTabelle ausnahmen;
     QStringList generisch;
@@ -121,9 +125,10 @@ struct Stueck
 {
     QByteArrayView bytes;
     bool dateianfang;
+    bool eigen; // from one of the user's own files
 };
 
-void teil_lesen(const std::vector<Stueck> &stuecke, Teil &t)
+void teil_lesen(const std::vector<Stueck> &stuecke, Teil &t, const QSet<QString> &aufgehoben)
 {
     // Real lists file one rule domain per 35 to 40 bytes: room made at once
     // spares the index its growing steps (and is given back for lists of
@@ -135,14 +140,18 @@ void teil_lesen(const std::vector<Stueck> &stuecke, Teil &t)
     for (const Stueck &s : stuecke)
         byte_zeilen_durchgehen(
             s.bytes,
-            [&](QStringView zeile) { _verarbeite(zeile, t.domains, t.regeln, t.ausnahmen, t.generisch, t.kosmetik); },
+            [&](QStringView zeile) {
+                _verarbeite(zeile, s.eigen ? t.eigene_domains : t.domains, t.regeln, t.ausnahmen, t.generisch,
+                            t.kosmetik, &aufgehoben);
+            },
             s.dateianfang);
     t.regeln.squeeze();
 }
 
 // Cuts the files, in order, into `anzahl` runs of about equal size; every cut
 // follows a line feed, so no line (and no UTF-8 sequence) is split.
-std::vector<std::vector<Stueck>> aufteilen(const std::vector<Dateiinhalt> &inhalte, int anzahl)
+std::vector<std::vector<Stueck>> aufteilen(const std::vector<Dateiinhalt> &inhalte, const std::vector<bool> &eigen,
+                                           int anzahl)
 {
     qsizetype gesamt = 0;
     for (const Dateiinhalt &d : inhalte)
@@ -150,8 +159,8 @@ std::vector<std::vector<Stueck>> aufteilen(const std::vector<Dateiinhalt> &inhal
     const qsizetype ziel = gesamt / anzahl + 1;
     std::vector<std::vector<Stueck>> teile(1);
     qsizetype im_teil = 0;
-    for (const Dateiinhalt &d : inhalte) {
-        const QByteArrayView b = d.bytes();
+    for (std::size_t di = 0; di < inhalte.size(); ++di) {
+        const QByteArrayView b = inhalte[di].bytes();
         qsizetype anfang = 0;
         while (anfang < b.size()) {
             qsizetype ende = b.size();
@@ -160,7 +169,7 @@ std::vector<std::vector<Stueck>> aufteilen(const std::vector<Dateiinhalt> &inhal
                 if (lf >= 0)
                     ende = lf + 1;
             }
-            teile.back().push_back({b.sliced(anfang, ende - anfang), anfang == 0});
+            teile.back().push_back({b.sliced(anfang, ende - anfang), anfang == 0, bool(eigen[di])});
             im_teil += ende - anfang;
             anfang = ende;
             if (anfang < b.size()) {
@@ -174,24 +183,60 @@ std::vector<std::vector<Stueck>> aufteilen(const std::vector<Dateiinhalt> &inhal
 
 } // namespace
 
-std::shared_ptr<Tabellen> tabellen_bauen(const QStringList &dateien)
+namespace {
+
+// The rule texts that "$badfilter" lines cancel, found before the lines are
+// classified (a badfilter line may stand after the rule it cancels, or in
+// another list).
+QSet<QString> aufgehobene_regeln(const std::vector<Dateiinhalt> &inhalte)
+{
+    QSet<QString> aus;
+    static const QByteArrayView WORT("badfilter");
+    for (const Dateiinhalt &d : inhalte) {
+        const QByteArrayView b = d.bytes();
+        for (qsizetype i = b.indexOf(WORT); i >= 0; i = b.indexOf(WORT, i + WORT.size())) {
+            qsizetype anfang = i, ende = i;
+            while (anfang > 0 && b[anfang - 1] != '\n' && b[anfang - 1] != '\r')
+                --anfang;
+            while (ende < b.size() && b[ende] != '\n' && b[ende] != '\r')
+                ++ende;
+            const QString zeile = utf8_ohne_fehler(b.sliced(anfang, ende - anfang)).trimmed();
+            if (zeile.startsWith(QLatin1Char('!')))
+                continue;
+            const QString ziel = badfilter_ziel(zeile);
+            if (!ziel.isEmpty())
+                aus.insert(ziel);
+        }
+    }
+    return aus;
+}
+
+} // namespace
+
+std::shared_ptr<Tabellen> tabellen_bauen(const QStringList &dateien, qsizetype eigene)
 {
     auto t = std::make_shared<Tabellen>();
     t->domains = eingebaute_domains();
+    const QString block_ordner = eigene < 0 ? QFileInfo(BLOCK_ORDNER()).absoluteFilePath() + QLatin1Char('/') : QString();
 
     // Files are read first, in order, with their failure lines; what a failed
     // read delivered before the failure still counts.
     std::vector<Dateiinhalt> inhalte;
-    for (const QString &pfad : dateien) {
+    std::vector<bool> eigen;
+    for (qsizetype di = 0; di < dateien.size(); ++di) {
+        const QString &pfad = dateien[di];
         Dateiinhalt inhalt;
         QString fehler;
         if (!datei_lesen(pfad, inhalt, fehler)) {
             std::printf("Liste nicht lesbar: %s %s\n", QFile::encodeName(pfad).constData(), qUtf8Printable(fehler));
             std::fflush(stdout);
         }
-        if (!inhalt.isEmpty())
+        if (!inhalt.isEmpty()) {
             inhalte.push_back(std::move(inhalt));
+            eigen.push_back(eigene < 0 ? QFileInfo(pfad).absoluteFilePath().startsWith(block_ordner) : di < eigene);
+        }
     }
+    const QSet<QString> aufgehoben = aufgehobene_regeln(inhalte);
 
     // Large lists are classified in parts on all cores, then joined in file
     // order: every table keeps its reading order, since each part's rules go
@@ -201,18 +246,18 @@ std::shared_ptr<Tabellen> tabellen_bauen(const QStringList &dateien)
         gesamt += d.bytes().size();
     const int kerne = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     const int anzahl = gesamt >= (qsizetype(1) << 18) ? kerne : 1;
-    const std::vector<std::vector<Stueck>> stuecke = aufteilen(inhalte, anzahl);
+    const std::vector<std::vector<Stueck>> stuecke = aufteilen(inhalte, eigen, anzahl);
     std::vector<Teil> teile(stuecke.size());
     std::vector<std::thread> helfer;
     for (std::size_t i = 1; i < stuecke.size(); ++i) {
         try {
-            helfer.emplace_back([&, i] { teil_lesen(stuecke[i], teile[i]); });
+            helfer.emplace_back([&, i] { teil_lesen(stuecke[i], teile[i], aufgehoben); });
         } catch (const std::system_error &) {
-            teil_lesen(stuecke[i], teile[i]); // no thread to be had: here, then
+            teil_lesen(stuecke[i], teile[i], aufgehoben); // no thread to be had: here, then
         }
     }
     if (!stuecke.empty())
-        teil_lesen(stuecke[0], teile[0]);
+        teil_lesen(stuecke[0], teile[0], aufgehoben);
     for (std::thread &h : helfer)
         h.join();
 
@@ -256,6 +301,8 @@ std::shared_ptr<Tabellen> tabellen_bauen(const QStringList &dateien)
 
     for (Teil &teil : teile) {
         t->domains.unite(teil.domains);
+        t->domains.unite(teil.eigene_domains);
+        t->eigene_domains.unite(teil.eigene_domains);
         t->regeln.uebernehmen(std::move(teil.regeln));
         t->ausnahmen.uebernehmen(std::move(teil.ausnahmen));
     }
@@ -269,5 +316,8 @@ std::shared_ptr<Tabellen> tabellen_bauen(const QStringList &dateien)
               QStringLiteral(" Netzwerkregeln, ") + QString::number(kosmetik_anzahl) +
               QStringLiteral(" Kosmetikregeln");
     t->domain_index = DomainIndex(t->domains);
+    t->eigene_index = DomainIndex(t->eigene_domains);
+    t->token_regeln.bauen(t->regeln);
+    t->token_ausnahmen.bauen(t->ausnahmen);
     return t;
 }

@@ -5,6 +5,7 @@
 #include "filter/domain_index.h"
 #include "filter/klassifizierer.h"
 #include "filter/regel_tabelle.h"
+#include "filter/token_index.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -53,8 +54,14 @@ private:
 struct Tabellen
 {
     QSet<QString> domains;
+    // The names of `domains` that the user's own list files give: a list's
+    // exception does not lift them (the user's own word).
+    QSet<QString> eigene_domains;
     RegelTabelle regeln;
     RegelTabelle ausnahmen;
+    // The rules of `regeln` and `ausnahmen` filed under tokens.
+    TokenIndex token_regeln;
+    TokenIndex token_ausnahmen;
     QString generisch_css;
     // The page script for all element hiding, made once per load on the
     // load's thread (see Blocker::kosmetik_aufbereitung_setzen).
@@ -63,6 +70,7 @@ struct Tabellen
     QString info;
     // `domains` as it is looked up; made last, when the set no longer changes.
     DomainIndex domain_index;
+    DomainIndex eigene_index;
 };
 
 // The state before the first load: the built-in names, nothing else.
@@ -70,4 +78,6 @@ std::shared_ptr<const Tabellen> anfangs_tabellen();
 
 // Reads the files in order into fresh tables (built-in names first) with the
 // summary text. A file that fails is reported on standard output and skipped.
-std::shared_ptr<Tabellen> tabellen_bauen(const QStringList &dateien);
+// `eigene`: how many of the first files are the user's own (the rest are
+// downloaded lists); -1: those under the own-list folder.
+std::shared_ptr<Tabellen> tabellen_bauen(const QStringList &dateien, qsizetype eigene = -1);

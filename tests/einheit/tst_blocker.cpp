@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
+#include "filter/basis_domain.h"
 #include "filter/blocker.h"
 #include "filter/eingebaut.h"
 #include "filter/listen.h"
@@ -128,8 +129,8 @@ private slots:
         Blocker b;
         b.geblockt = 7;
         b.laden(Json::object());
-        // 35 built-in + neu.example; rules: r.com x2 + s.com; selectors: .gen .gen2 + s x3.
-        QCOMPARE(b.info(), QStringLiteral("36 Domains, 3 Netzwerkregeln, 5 Kosmetikregeln"));
+        // 35 built-in + neu.example; rules: r.com x2, q.com (pop-ups) + s.com; selectors: .gen .gen2 + s x3.
+        QCOMPARE(b.info(), QStringLiteral("36 Domains, 4 Netzwerkregeln, 5 Kosmetikregeln"));
         QCOMPARE(b.geblockt, 7);
         QVERIFY(b.hat_regeln());
         QVERIFY(!b.ist_geblockt(QStringLiteral("inaktiv.example")));
@@ -182,7 +183,7 @@ private slots:
         QTest::newRow("rest nach eigenem host") << "https://example.com.cdn.example.com/ads/x" << "example.com.cdn.example.com"
                                                 << "image" << false << true;
         QTest::newRow("port") << "https://example.com:81/ads/x" << "example.com" << "image" << false << false;
-        QTest::newRow("wichtig zaehlt nicht") << "https://w.test/a" << "w.test" << "image" << false << false;
+        QTest::newRow("wichtig gewinnt") << "https://w.test/a" << "w.test" << "image" << false << true;
         QTest::newRow("zweite regel") << "https://t.test/b" << "t.test" << "image" << true << true;
         QTest::newRow("erste regel passt nicht") << "https://t.test/b" << "t.test" << "image" << false << false;
         QTest::newRow("nur tld") << "https://x.test/" << "x.test" << "image" << false << false;
@@ -211,6 +212,181 @@ private slots:
         QFETCH(bool, dritt);
         QFETCH(bool, erwartet);
         QCOMPARE(b.regel_blockt(url, host, typ, QString(), dritt), erwartet);
+    }
+
+    // Every rule shape and option of the lists, each against requests it
+    // must and must not block. `liste`: the list lines; `erste`: the page.
+    void formen_data()
+    {
+        QTest::addColumn<QString>("liste");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<QString>("erste");
+        QTest::addColumn<bool>("erwartet");
+        const QString seite = QStringLiteral("https://www.news.example/artikel");
+        const auto zeile = [&](const char *name, const char *liste, const char *url, const char *typ, const char *erste,
+                               bool erwartet) {
+            QTest::newRow(name) << QString::fromUtf8(liste) << QString::fromUtf8(url) << QString::fromUtf8(typ)
+                                << (qstrcmp(erste, "*") == 0 ? seite : QString::fromUtf8(erste)) << erwartet;
+        };
+        // Paths and substrings.
+        zeile("pfad", "/fbevents.js", "https://connect.facebook.net/en_US/fbevents.js", "script", "*", true);
+        zeile("pfad gross", "/fbevents.js", "https://connect.facebook.net/en_US/FBEvents.JS", "script", "*", true);
+        zeile("pfad anderes wort", "/fbevents.js", "https://x.example/myfbevents.js", "script", "*", false);
+        zeile("teil mit frage", "/adsct?", "https://analytics.twitter.com/i/adsct?p_id=1", "image", "*", true);
+        zeile("teil ohne frage", "/adsct?", "https://analytics.twitter.com/i/adsct", "image", "*", false);
+        zeile("pixel", "/pixel.gif?", "https://px.moatads.example/pixel.gif?e=1", "image", "*", true);
+        zeile("bindestrich", "-didomi.js", "https://cdn.example/sdk-didomi.js", "script", "*", true);
+        zeile("punkt vorn", ".skimlinks.js", "https://s.example/123.skimlinks.js", "script", "*", true);
+        zeile("schema teil", "://ads.", "https://ads.example.org/x.js", "script", "*", true);
+        zeile("schema teil nicht", "://ads.", "https://myads.example.org/x.js", "script", "*", false);
+        zeile("adserver", "/adserver.", "https://a.example/adserver.php?z=1", "script", "*", true);
+        zeile("stern mitten", "/ads/*/banner^", "https://a.example/ads/x/y/banner?1", "image", "*", true);
+        zeile("stern mitten nicht", "/ads/*/banner^", "https://a.example/ads/x/y/bannerx", "image", "*", false);
+        zeile("zwei zeichen", "/ut.js?cb=", "https://a.example/ut.js?cb=1", "script", "*", true);
+        zeile("einseitig", "/b/s/beacon", "https://a.example/b/s/beacons.gif", "image", "*", true);
+        // Anchors.
+        zeile("anfang", "|https://ads.", "https://ads.example/x", "script", "*", true);
+        zeile("anfang nicht mitten", "|https://ads.", "https://a.example/?u=https://ads.x", "script", "*", false);
+        zeile("ende", "/banner.js|", "https://a.example/banner.js", "script", "*", true);
+        zeile("ende nicht", "/banner.js|", "https://a.example/banner.js?x", "script", "*", false);
+        zeile("domain mit punkt", "||adservice.google.", "https://adservice.google.de/ddm/fls", "script", "*", true);
+        zeile("domain mit punkt com", "||adservice.google.", "https://adservice.google.com/x", "script", "*", true);
+        zeile("domain mit punkt label", "||adservice.google.", "https://x.adservice.google.co.uk/", "script", "*",
+              true);
+        zeile("domain mit punkt nicht mitten", "||adservice.google.", "https://myadservice.google.de/", "script",
+              "*", false);
+        zeile("domain mit punkt nur host", "||adservice.google.", "https://a.example/adservice.google.de",
+              "script", "*", false);
+        zeile("domain mit stern", "||google.*/pagead/", "https://www.google.de/pagead/1p-user-list/1", "image",
+              "*", true);
+        zeile("domain pfad frage", "||google.com/ga-audiences?", "https://www.google.com/ga-audiences?v=1",
+              "image", "*", true);
+        zeile("trenner am ende", "||amp.example^", "https://cdn.amp.example:8080/x", "script", "*", true);
+        zeile("ivw gross", "||heise.de/ivw-bin/ivw/cp/", "https://www.heise.de/ivw-bin/ivw/CP/a", "image", "*",
+              true);
+        zeile("match-case", "/Banner/$match-case", "https://a.example/banner/1", "image", "*", false);
+        zeile("match-case gleich", "/Banner/$match-case", "https://a.example/Banner/1", "image", "*", true);
+        // Regular expressions.
+        zeile("regex", "/\\/ad[0-9]+\\.js/", "https://a.example/ad123.js", "script", "*", true);
+        zeile("regex nicht", "/\\/ad[0-9]+\\.js/", "https://a.example/adx.js", "script", "*", false);
+        zeile("regex gross", "/\\/ad[0-9]+\\.js/", "https://a.example/AD7.JS", "script", "*", true);
+        zeile("regex kaputt", "/ad(/\n/fbevents.js", "https://a.example/ad(", "script", "*", false);
+        // Options.
+        zeile("drittanbieter", "/fbevents.js$third-party", "https://www.news.example/fbevents.js", "script", "*",
+              false);
+        zeile("drittanbieter ja", "/fbevents.js$3p", "https://f.example/fbevents.js", "script", "*", true);
+        zeile("erstanbieter", "/tr.js$1p", "https://cdn.news.example/tr.js", "script", "*", true);
+        zeile("typ", "/tr.js$image", "https://f.example/tr.js", "script", "*", false);
+        zeile("seite", "/tr.js$domain=news.example|~shop.news.example", "https://f.example/tr.js", "script", "*",
+              true);
+        zeile("seite ausgenommen", "/tr.js$domain=news.example|~shop.news.example", "https://f.example/tr.js",
+              "script", "https://shop.news.example/", false);
+        zeile("nur optionen", "$script,domain=news.example", "https://f.example/x.js", "script", "*", true);
+        zeile("nur optionen andere seite", "$script,domain=news.example", "https://f.example/x.js", "script",
+              "https://anders.example/", false);
+        zeile("umleitung blockt", "/tr.js$script,redirect=noop.js", "https://f.example/tr.js", "script", "*", true);
+        zeile("popup blockt keine anfrage", "/tr.js$popup", "https://f.example/tr.js", "script", "*", false);
+        zeile("document blockt keine anfrage", "||f.example^$document", "https://f.example/tr.js", "script", "*",
+              false);
+        zeile("unbekannte option", "/tr.js$csp=script-src", "https://f.example/tr.js", "script", "*", false);
+        zeile("alles", "*\n|\n^\n||.", "https://f.example/tr.js", "script", "*", false);
+        // Exceptions.
+        zeile("ausnahme pfad", "/ads/*\n@@/ads/ok/", "https://f.example/ads/ok/1.js", "script", "*", false);
+        zeile("ausnahme ueber domainregel", "||tpc.googlesyndication.com^\n"
+                                             "@@||tpc.googlesyndication.com/pagead/js/$domain=googleads.g.doubleclick.net",
+              "https://tpc.googlesyndication.com/pagead/js/r.js", "script", "https://googleads.g.doubleclick.net/x",
+              false);
+        zeile("ausnahme nur fuer ihre seite", "||tpc.googlesyndication.com^\n"
+                                               "@@||tpc.googlesyndication.com/pagead/js/$domain=googleads.g.doubleclick.net",
+              "https://tpc.googlesyndication.com/pagead/js/r.js", "script", "*", true);
+        zeile("wichtig ueber ausnahme", "/tr.js$important\n@@/tr.js", "https://f.example/tr.js", "script", "*", true);
+        zeile("wichtig hinter anderer regel", "||f.example^\n/tr.js$important\n@@||f.example^",
+              "https://f.example/tr.js", "script", "*", true);
+        zeile("badfilter", "/tr.js$script\n/tr.js$script,badfilter", "https://f.example/tr.js", "script", "*",
+              false);
+        zeile("badfilter davor", "/tr.js$badfilter,script\n/tr.js$script", "https://f.example/tr.js", "script",
+              "*", false);
+        zeile("badfilter andere optionen", "/tr.js$image,script,badfilter\n/tr.js$script,image",
+              "https://f.example/tr.js", "script", "*", true);
+        zeile("badfilter ohne regel", "/tr.js\n/anders.js$badfilter", "https://f.example/tr.js", "script", "*",
+              true);
+        zeile("badfilter ausnahme", "/tr.js\n@@/tr.js$script\n@@/tr.js$script,badfilter", "https://f.example/tr.js",
+              "script", "*", true);
+        // Addresses.
+        zeile("port", "||f.example/tr.js", "https://f.example:8443/tr.js", "script", "*", false);
+        zeile("port pfad", "/tr.js", "https://f.example:8443/tr.js", "script", "*", true);
+        zeile("nutzer", "||f.example/tr.js", "https://u:p@f.example/tr.js", "script", "*", true);
+        zeile("idn", "||xn--bcher-kva.example^", "https://b\xc3\xbc" "cher.example/x", "script", "*", true);
+        zeile("idn in liste", "||b\xc3\xbc" "cher.example^", "https://xn--bcher-kva.example/x", "script", "*", false);
+    }
+    void formen()
+    {
+        QFETCH(QString, liste);
+        QFETCH(QString, url);
+        QFETCH(QString, typ);
+        QFETCH(QString, erste);
+        QFETCH(bool, erwartet);
+        schreibe(eigene("a.txt"), liste.toUtf8() + "\n");
+        Blocker b;
+        b.laden(Json());
+        const QUrl u(url);
+        const QString erste_host = QUrl(erste).host().toLower();
+        const bool dritt = ist_drittanbieter(u.host().toLower(), erste_host);
+        QCOMPARE(b.regel_blockt(u, u.host(), typ, erste_host, dritt), erwartet);
+        // The same from the URL's text, as the interceptor's old path gives it.
+        QCOMPARE(b.regel_blockt(u.toString(), u.host(), typ, erste_host, dritt), erwartet);
+    }
+
+    // The questions about a page rather than a request.
+    void seitenfragen()
+    {
+        schreibe(eigene("a.txt"), "/pop.html$popup\n||pop.example^$popup,third-party\n"
+                                  "||gesperrt.example^$document\n@@||frei.example^$document\n"
+                                  "@@||nurseite.example^$generichide\n@@||nichts.example^$elemhide\n"
+                                  "||tracker.example^\n");
+        Blocker b;
+        b.laden(Json());
+        const QUrl seite(QStringLiteral("https://www.news.example/"));
+        QVERIFY(b.popup_blockt(QUrl(QStringLiteral("https://x.example/pop.html")), seite));
+        QVERIFY(b.popup_blockt(QUrl(QStringLiteral("https://pop.example/")), seite));
+        QVERIFY(!b.popup_blockt(QUrl(QStringLiteral("https://pop.example/")), QUrl(QStringLiteral("https://pop.example/a"))));
+        QVERIFY(!b.popup_blockt(QUrl(QStringLiteral("https://x.example/seite.html")), seite));
+        QVERIFY(b.dokument_blockt(QUrl(QStringLiteral("https://gesperrt.example/a"))));
+        QVERIFY(!b.dokument_blockt(QUrl(QStringLiteral("https://tracker.example/"))));
+        QVERIFY(b.dokument_ausnahme(QUrl(QStringLiteral("https://www.frei.example/a"))));
+        QVERIFY(!b.dokument_ausnahme(seite));
+        QCOMPARE(b.verstecken(seite), Verstecken::Alles);
+        QCOMPARE(b.verstecken(QUrl(QStringLiteral("https://nurseite.example/"))), Verstecken::NurSeite);
+        QCOMPARE(b.verstecken(QUrl(QStringLiteral("https://nichts.example/"))), Verstecken::Nichts);
+        QCOMPARE(b.verstecken(QUrl(QStringLiteral("https://frei.example/"))), Verstecken::Nichts);
+        // A page exception is no request exception.
+        QVERIFY(b.regel_blockt(QUrl(QStringLiteral("https://tracker.example/a")), QStringLiteral("tracker.example"),
+                               QStringLiteral("script"), QStringLiteral("frei.example"), true));
+    }
+
+    // A list's exception lifts a domain-list entry (built-in names included),
+    // but not one from the user's own lists.
+    void ausnahmen_ueber_domainliste()
+    {
+        schreibe(katalog("easyprivacy"), "@@||google-analytics.com/analytics.js$script\n"
+                                         "0.0.0.0 tracker.example\n@@||tracker.example/ok.js\n");
+        schreibe(eigene("a.txt"), "eigen.example\n");
+        schreibe(katalog("easylist"), "@@||eigen.example^\n");
+        Blocker b;
+        Json aktiv = Json::object();
+        aktiv["easyprivacy"] = true;
+        aktiv["easylist"] = true;
+        b.laden(aktiv);
+        const QUrl ga(QStringLiteral("https://www.google-analytics.com/analytics.js"));
+        QVERIFY(b.ist_geblockt(ga.host()));
+        QVERIFY(b.ausnahme_erlaubt(ga, QStringLiteral("script"), QStringLiteral("news.example"), true));
+        QVERIFY(!b.ausnahme_erlaubt(ga, QStringLiteral("image"), QStringLiteral("news.example"), true));
+        QVERIFY(!b.eigene_domain(ga.host()));
+        QVERIFY(b.ausnahme_erlaubt(QUrl(QStringLiteral("https://tracker.example/ok.js")), QStringLiteral("script"),
+                                   QString(), false));
+        QVERIFY(b.eigene_domain(QStringLiteral("x.eigen.example")));
+        QVERIFY(!b.eigene_domain(QStringLiteral("tracker.example")));
     }
 
     // Lookups after the first know more about each rule (its compiled

@@ -111,8 +111,16 @@ private slots:
         // Network rules.
         QTest::newRow("ausnahme") << "@@||example.com^$script" << QStringList{"A:example.com"};
         QTest::newRow("regel") << "||ads.example.com^" << QStringList{"R:ads.example.com"};
-        QTest::newRow("ausnahme pfad") << "@@/banner/" << nichts;
-        QTest::newRow("adressanker") << "|https://a.com/" << nichts;
+        // Every other network-rule shape: filed under a token of its pattern.
+        QTest::newRow("ausnahme regex") << "@@/banner/" << QStringList{"A:~"};
+        QTest::newRow("ausnahme pfad") << "@@/banner/ok.js" << QStringList{"A:~banner"};
+        QTest::newRow("pfadregel") << "/fbevents.js" << QStringList{"R:~fbevents"};
+        QTest::newRow("pfad mit bindestrich") << "-didomi.js" << QStringList{"R:~didomi"};
+        QTest::newRow("pfad mit punkt") << ".skimlinks.js" << QStringList{"R:~skimlinks"};
+        QTest::newRow("teilregel") << "/adsct?" << QStringList{"R:~adsct"};
+        QTest::newRow("domain teil") << "||adservice.google.*/adsid/" << QStringList{"R:~adservice"};
+        QTest::newRow("nur optionen") << "$popup,domain=a.de" << QStringList{"R:@a.de"};
+        QTest::newRow("adressanker") << "|https://a.com/" << QStringList{"R:~https"};
         QTest::newRow("doppelstrich allein") << "||" << nichts;
         QTest::newRow("ausnahme mit blank") << "@@ ||a.com^" << nichts;
 
@@ -120,15 +128,16 @@ private slots:
         QTest::newRow("domain gross") << "Example.COM" << D("example.com");
         QTest::newRow("ads.js") << "ads.js" << D("ads.js");
         QTest::newRow("localhost") << "localhost" << nichts;
-        QTest::newRow("nur tld") << ".com" << nichts;
-        QTest::newRow("ein zeichen tld") << "a.b" << nichts;
-        QTest::newRow("unterstrich") << "a_b.com" << nichts;
-        QTest::newRow("umlaut") << "bücher.de" << nichts;
+        QTest::newRow("nur tld") << ".com" << QStringList{"R:~<com"};
+        QTest::newRow("ein zeichen tld") << "a.b" << QStringList{"R:~"};
+        QTest::newRow("unterstrich") << "a_b.com" << QStringList{"R:~<com"};
+        // A name in its international form is kept as the lists and the engine write it.
+        QTest::newRow("umlaut") << "bücher.de" << D("xn--bcher-kva.de");
         QTest::newRow("mit blank") << "a.com b.com" << nichts;
-        QTest::newRow("pfad") << "/ads/banner" << nichts;
-        QTest::newRow("punkt am ende") << "example.com." << nichts;
+        QTest::newRow("pfad") << "/ads/banner" << QStringList{"R:~ads"};
+        QTest::newRow("punkt am ende") << "example.com." << QStringList{"R:~>ple"};
         QTest::newRow("bindestrich tld") << "x.a-" << D("x.a-");
-        QTest::newRow("nul") << QString::fromUtf16(u"exa\0mple.com", 12) << nichts;
+        QTest::newRow("nul") << QString::fromUtf16(u"exa\0mple.com", 12) << QStringList{"R:~mple"};
     }
     void zeile()
     {
@@ -171,10 +180,11 @@ private slots:
         b.rein(viel);
         QCOMPARE(b.g.size(), 0);
         QCOMPARE(b.d.size(), 1); // the long hosts name
-        QCOMPARE(b.r.size(), 2);
-        QCOMPARE(b.r[QStringLiteral("a.com")].size(), 2);
-        QCOMPARE(b.r[QStringLiteral("a.com")][1].incl.size(), 5000);
-        QCOMPARE(b.r[QStringLiteral("a.com")][1].excl.size(), 5000);
+        // Patterns of a megabyte are dropped; a long site list is kept whole.
+        QCOMPARE(b.r.size(), 1);
+        QCOMPARE(b.r[QStringLiteral("a.com")].size(), 1);
+        QCOMPARE(b.r[QStringLiteral("a.com")][0].incl.size(), 5000);
+        QCOMPARE(b.r[QStringLiteral("a.com")][0].excl.size(), 5000);
     }
 };
 

@@ -72,11 +72,47 @@ private slots:
         QTest::newRow("tausend domains") << "||a.com^$domain=" + QStringList(1000, QStringLiteral("x.de")).join('|')
                                          << "a.com" << false << "*" << "" << -1 << "x.de" << "";
 
-        for (const char *text : {"||example.*", "||example.com*/x", "||*.example.com", "||example.", "|http://a.com/",
-                                 "/banner/", "||", "||^", "||$script", "||example.com^$popup",
-                                 "||example.com^$first-party", "||example.com^$1p", "||example.com^$document",
-                                 "||example.com^$redirect=noop.js", "||example.com^$~~script",
-                                 "||example.com^$match-case", "||example.com^$~domain=a.com", "||a.com/$/x"})
+        QTest::newRow("popup") << "||example.com^$popup" << "example.com" << false << "popup" << "" << -1 << ""
+                               << "";
+        QTest::newRow("first-party") << "||example.com^$first-party" << "example.com" << false << "*" << "" << 0
+                                     << "" << "";
+        QTest::newRow("1p") << "||example.com^$1p" << "example.com" << false << "*" << "" << 0 << "" << "";
+        QTest::newRow("~1p") << "||example.com^$~1p" << "example.com" << false << "*" << "" << 1 << "" << "";
+        QTest::newRow("document") << "||example.com^$document" << "example.com" << false << "document" << "" << -1
+                                  << "" << "";
+        QTest::newRow("generichide") << "||example.com^$generichide" << "example.com" << false << "generichide"
+                                     << "" << -1 << "" << "";
+        QTest::newRow("redirect ist block") << "||example.com^$redirect=noop.js" << "example.com" << false << "*"
+                                            << "" << -1 << "" << "";
+        QTest::newRow("rewrite ist block") << "||example.com/a.js$script,rewrite=abp-resource:blank-js"
+                                           << "example.com" << true << "script" << "" << -1 << "" << "";
+        QTest::newRow("match-case") << "||example.com^$match-case" << "example.com" << false << "*" << "" << -1
+                                    << "" << "";
+        // Rules without a domain of their own go under a token of their pattern.
+        QTest::newRow("domain mit punkt am ende") << "||example." << "~example" << true << "*" << "" << -1 << ""
+                                                  << "";
+        QTest::newRow("domain mit stern") << "||example.*" << "~example" << true << "*" << "" << -1 << "" << "";
+        QTest::newRow("stern nach domain") << "||example.com*/x" << "~example" << true << "*" << "" << -1 << ""
+                                           << "";
+        QTest::newRow("stern vor domain") << "||*.example.com" << "~example" << true << "*" << "" << -1 << ""
+                                          << "";
+        QTest::newRow("adressanker") << "|http://a.com/" << "~http" << true << "*" << "" << -1 << "" << "";
+        QTest::newRow("pfad") << "/fbevents.js" << "~fbevents" << true << "*" << "" << -1 << "" << "";
+        QTest::newRow("pfad gross") << "/FBevents.JS" << "~fbevents" << true << "*" << "" << -1 << "" << "";
+        QTest::newRow("nur einseitig begrenzt") << "/b/s/beacon" << "~<bea" << true << "*" << "" << -1 << "" << "";
+        QTest::newRow("zwei zeichen") << "/ut.js?cb=" << "~ut" << true << "*" << "" << -1 << "" << "";
+        QTest::newRow("regex") << "/banner\\d+\\.gif/" << "~" << true << "*" << "" << -1 << "" << "";
+        QTest::newRow("regex mit dollar") << "/ads\\.(js|php)$/$script" << "~" << true << "script" << "" << -1
+                                          << "" << "";
+        QTest::newRow("nur optionen, drittanbieter") << "$ping,third-party" << "~" << false << "ping" << "" << 1
+                                                     << "" << "";
+        QTest::newRow("nur optionen, eine seite") << "$popup,domain=a.example" << "@a.example" << false << "popup"
+                                                  << "" << -1 << "a.example" << "";
+
+        for (const char *text : {"||", "||^", "||$script", "||example.com^$~~script", "||example.com^$~domain=a.com",
+                                 "||a.com/$/x", "|", "*", "^", "||.", "|*^|", "*$script", "||example.com^$csp=x",
+                                 "||example.com^$redirect-rule=noop.js", "||example.com^$badfilter",
+                                 "||example.com^$websocket", "localhost"})
             QTest::newRow(text) << QString::fromUtf8(text) << "" << false << "*" << "" << -1 << "" << "";
     }
     void netzregel()
@@ -154,7 +190,14 @@ private slots:
         QTest::addColumn<bool>("erwartet");
         const QString banner = QStringLiteral("||Example.COM/Banner");
         QTest::newRow("gross passt") << banner << "/Banner/x.png" << true;
-        QTest::newRow("klein passt nicht") << banner << "/banner/x.png" << false;
+        // Lists are written without regard to case, and so are they matched.
+        QTest::newRow("klein passt auch") << banner << "/banner/x.png" << true;
+        QTest::newRow("ivw gross") << QStringLiteral("||heise.de/ivw-bin/ivw/cp/") << "/ivw-bin/ivw/CP/x" << true;
+        const QString genau = QStringLiteral("||example.com/Banner$match-case");
+        QTest::newRow("match-case gleich") << genau << "/Banner/x.png" << true;
+        QTest::newRow("match-case anders") << genau << "/banner/x.png" << false;
+        QTest::newRow("match-case trenner") << QStringLiteral("||example.com/A^$match-case") << "/A?x" << true;
+        QTest::newRow("umlaut") << QStringLiteral("||example.com/\u00e4") << "/\u00c4" << true;
         const QString js = QStringLiteral("||example.com/ads/*.js|");
         QTest::newRow("endanker ja") << js << "/ads/a/b.js" << true;
         QTest::newRow("endanker nein") << js << "/ads/a/b.js?x=1" << false;
