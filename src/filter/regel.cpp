@@ -219,6 +219,20 @@ bool ist_allerwelts_token(QStringView t)
     return false;
 }
 
+// Tokens under which the lists file hundreds of rules, and which many
+// addresses hold: a rule with another token is better filed under that.
+bool ist_listen_token(QStringView t)
+{
+    static constexpr std::array<std::string_view, 24> VIEL{
+        "analytics", "tracking", "track",  "tracker", "stats",   "pixel",  "ads",     "gif",
+        "counter",   "beacon",   "script", "collect", "event",   "events", "pageview", "content",
+        "plugins",   "google",   "log",    "tag",     "metrics", "banner", "count",   "click"};
+    for (std::string_view v : VIEL)
+        if (t == QLatin1StringView(v.data(), qsizetype(v.size())))
+            return true;
+    return false;
+}
+
 // Of the literal runs of letters and digits that every match must hold as a
 // whole token of the URL (three characters or more, bounded on both sides by
 // a character that is no letter or digit), the one least likely to occur in
@@ -227,8 +241,9 @@ bool ist_allerwelts_token(QStringView t)
 QString bester_token(QStringView body, bool links, bool rechts, qsizetype *versatz = nullptr)
 {
     // Preference: a whole token of three or more characters that is not in
-    // every other address, a run bound on one side only (by its first or last
-    // three letters), a whole token of two characters, a common whole token.
+    // every other address (one the lists use for hundreds of rules last), a
+    // run bound on one side only (by its first or last three letters), a
+    // whole token of two characters, a common whole token.
     QString bester;
     int bester_rang = -1;
     qsizetype bester_anfang = -1;
@@ -251,7 +266,7 @@ QString bester_token(QStringView body, bool links, bool rechts, qsizetype *versa
         if (l && r && laenge >= 2) {
             kandidat = ascii_klein(body.sliced(a, laenge));
             const bool haeufig = ist_allerwelts_token(kandidat);
-            rang = laenge >= 3 ? (haeufig ? 3 : 6) : (haeufig ? 1 : 4);
+            rang = laenge >= 3 ? (haeufig ? 3 : (ist_listen_token(kandidat) ? 6 : 7)) : (haeufig ? 1 : 4);
             anfang = a;
         } else if (l != r && laenge >= 3) {
             kandidat = l ? QLatin1Char('<') + ascii_klein(body.sliced(a, 3))
@@ -340,17 +355,24 @@ QString regex_token(QStringView re, QString &pflicht)
         lauf += c;
     }
     abschliessen();
+    // Each run is literal text: its ends are open (the expression may go on
+    // with letters there), everything inside it is bound.
     QString bester;
+    int bester_rang = -1;
     pflicht.clear();
     for (const QString &l : laeufe) {
         const QString k = ascii_klein(l);
         if (k.size() > pflicht.size())
             pflicht = k;
-        // A token bounded inside its run on both sides.
         const QString t = bester_token(k, false, false);
-        if (!t.startsWith(QLatin1Char('<')) && !t.startsWith(QLatin1Char('>')) && t.size() >= 3 &&
-            t.size() > bester.size())
+        if (t.isEmpty())
+            continue;
+        const bool teil = t.startsWith(QLatin1Char('<')) || t.startsWith(QLatin1Char('>'));
+        const int rang = teil ? 2 : (t.size() >= 3 ? 3 : 1);
+        if (rang > bester_rang || (rang == bester_rang && t.size() > bester.size())) {
             bester = t;
+            bester_rang = rang;
+        }
     }
     return bester;
 }

@@ -4,8 +4,10 @@
 #include "filter/blocker.h"
 #include "filter/eingebaut.h"
 #include "filter/listen.h"
+#include "filter/muster.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -336,6 +338,31 @@ private slots:
         QCOMPARE(b.regel_blockt(u, u.host(), typ, erste_host, dritt), erwartet);
         // The same from the URL's text, as the interceptor's old path gives it.
         QCOMPARE(b.regel_blockt(u.toString(), u.host(), typ, erste_host, dritt), erwartet);
+    }
+
+    // A regular expression that backtracks without end is stopped by PCRE2's
+    // match limit, given up for the session and counted; the other rules go on.
+    void regex_ohne_ende()
+    {
+        schreibe(eigene("a.txt"), "/(a|aa)+$/\n/fbevents.js\n");
+        Blocker b;
+        b.laden(Json());
+        const int vorher = regex_aufgegeben();
+        const QString lang = QStringLiteral("https://x.example/") + QString(60, QLatin1Char('a')) + QStringLiteral("!");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("abgebrochen")));
+        QVERIFY(!b.regel_blockt(lang, QStringLiteral("x.example"), QStringLiteral("script"), QString(), false));
+        QCOMPARE(regex_aufgegeben(), vorher + 1);
+        // Given up: no longer asked, not even where it would match at once.
+        QVERIFY(!b.regel_blockt(QStringLiteral("https://x.example/aa"), QStringLiteral("x.example"),
+                                QStringLiteral("script"), QString(), false));
+        QCOMPARE(regex_aufgegeben(), vorher + 1);
+        // Also after a reload of the lists.
+        Blocker b2;
+        b2.laden(Json());
+        QVERIFY(!b2.regel_blockt(QStringLiteral("https://x.example/aa"), QStringLiteral("x.example"),
+                                 QStringLiteral("script"), QString(), false));
+        QVERIFY(b2.regel_blockt(QStringLiteral("https://x.example/fbevents.js"), QStringLiteral("x.example"),
+                                QStringLiteral("script"), QString(), false));
     }
 
     // The questions about a page rather than a request.

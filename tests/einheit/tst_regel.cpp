@@ -101,8 +101,8 @@ private slots:
         QTest::newRow("pfad gross") << "/FBevents.JS" << "~fbevents" << true << "*" << "" << -1 << "" << "";
         QTest::newRow("nur einseitig begrenzt") << "/b/s/beacon" << "~<bea" << true << "*" << "" << -1 << "" << "";
         QTest::newRow("zwei zeichen") << "/ut.js?cb=" << "~ut" << true << "*" << "" << -1 << "" << "";
-        QTest::newRow("regex") << "/banner\\d+\\.gif/" << "~" << true << "*" << "" << -1 << "" << "";
-        QTest::newRow("regex mit dollar") << "/ads\\.(js|php)$/$script" << "~" << true << "script" << "" << -1
+        QTest::newRow("regex") << "/banner\\d+\\.gif/" << "~<gif" << true << "*" << "" << -1 << "" << "";
+        QTest::newRow("regex mit dollar") << "/ads\\.(js|php)$/$script" << "~>ads" << true << "script" << "" << -1
                                           << "" << "";
         QTest::newRow("nur optionen, drittanbieter") << "$ping,third-party" << "~" << false << "ping" << "" << 1
                                                      << "" << "";
