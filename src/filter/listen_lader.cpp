@@ -4,9 +4,13 @@
 
 #include "filter/listen.h"
 #include "filter/listen_meldungen.h"
+#include "filter/listen_stand.h"
+
+#include <QDateTime>
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
@@ -48,6 +52,8 @@ struct Abruf
     QByteArray body;
     QString fehler;          // empty on success
     bool abgebrochen = false; // the thread was asked to stop
+    bool unveraendert = false; // 304 to a conditional request
+    QByteArray etag, zuletzt_geaendert;
 };
 
 QString zeit_text(int ms)
@@ -57,10 +63,16 @@ QString zeit_text(int ms)
 }
 
 Abruf abrufen(QNetworkAccessManager &nam, const QString &adresse, const ListenLader::Optionen &opt,
-              const QThread *thread)
+              const QThread *thread, const ListenStand *stand = nullptr)
 {
     Abruf ergebnis;
     QNetworkRequest anfrage{QUrl(adresse)};
+    if (stand) {
+        if (!stand->etag.isEmpty())
+            anfrage.setRawHeader(QByteArrayLiteral("If-None-Match"), stand->etag);
+        if (!stand->zuletzt_geaendert.isEmpty())
+            anfrage.setRawHeader(QByteArrayLiteral("If-Modified-Since"), stand->zuletzt_geaendert);
+    }
     anfrage.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Nebelkauz-Listenupdate"));
     anfrage.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     if (opt.ca) {
@@ -125,6 +137,12 @@ Abruf abrufen(QNetworkAccessManager &nam, const QString &adresse, const ListenLa
     }
     const QVariant status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int code = status.isValid() ? status.toInt() : 0;
+    ergebnis.etag = antwort->rawHeader(QByteArrayLiteral("ETag"));
+    ergebnis.zuletzt_geaendert = antwort->rawHeader(QByteArrayLiteral("Last-Modified"));
+    if (code == 304) {
+        ergebnis.unveraendert = true;
+        return ergebnis;
+    }
     if (!gekappt) {
         lesen(); // whatever arrived together with the end
         if (antwort->error() != QNetworkReply::NoError) {
@@ -185,6 +203,15 @@ ListenLader::ListenLader(const QStringList &schluessel, QObject *eltern)
 {
 }
 
+ListenLader::ListenLader(const QStringList &schluessel, QObject *eltern, const QNetworkProxy &proxy)
+    : ListenLader(schluessel, eltern, [&] {
+          Optionen o = testvorgabe().value_or(Optionen{});
+          o.proxy = proxy;
+          return o;
+      }())
+{
+}
+
 ListenLader::ListenLader(const QStringList &s, QObject *eltern, Optionen optionen)
     : QThread(eltern), schluessel(s), _optionen(std::move(optionen))
 {
@@ -223,11 +250,11 @@ void ListenLader::run()
     }
 
     QNetworkAccessManager nam;
-    // Lists are fetched directly: never through the browser's SOCKS setting,
-    // and not through proxies of the environment either.
-    nam.setProxy(QNetworkProxy::NoProxy);
+    // Lists go out directly or through the browser's SOCKS5 proxy (as the
+    // options say), never through proxies of the environment.
+    nam.setProxy(_optionen.proxy);
 
-    QStringList zeilen;
+    QStringList zeilen, geaendert, fehlgeschlagen;
     for (const QString &key : schluessel) {
         if (isInterruptionRequested())
             return;
@@ -243,16 +270,47 @@ void ListenLader::run()
             continue;
         }
 
-        Abruf abruf = abrufen(nam, quelle->url, _optionen, this);
+        const QString pfad = ordner + QLatin1Char('/') + key + QStringLiteral(".txt");
+        const bool vorhanden = QFileInfo::exists(pfad);
+        ListenStand stand;
+        if (_optionen.aktualisieren && vorhanden)
+            stand = stand_lesen(key);
+        Abruf abruf = abrufen(nam, quelle->url, _optionen, this, _optionen.aktualisieren && vorhanden ? &stand : nullptr);
         if (abruf.abgebrochen)
             return; // the program ends; nobody is left to read a report
         QString fehler = abruf.fehler;
-        if (fehler.isEmpty() && abruf.body.left(500).toLower().contains("<html"))
-            fehler = QStringLiteral("Antwort ist keine Liste");
-        if (fehler.isEmpty())
-            fehler = speichern(ordner, key, abruf.body);
+        bool ersetzt = false;
+        if (fehler.isEmpty() && abruf.unveraendert) {
+            // Unchanged: the file stays; only the time of the check is new.
+            if (!vorhanden)
+                fehler = QStringLiteral("Server meldet „unverändert“, aber die Liste fehlt");
+        } else {
+            if (fehler.isEmpty() && abruf.body.left(500).toLower().contains("<html"))
+                fehler = QStringLiteral("Antwort ist keine Liste");
+            if (fehler.isEmpty() && _optionen.aktualisieren && vorhanden) {
+                QFile alt(pfad);
+                if (alt.open(QIODevice::ReadOnly) && beschaedigt(regel_zeilen(alt.readAll()), regel_zeilen(abruf.body)))
+                    fehler = QStringLiteral("Liste beschädigt (viel kürzer als die bisherige), nicht übernommen");
+            }
+            if (fehler.isEmpty())
+                fehler = speichern(ordner, key, abruf.body);
+            ersetzt = fehler.isEmpty();
+        }
+        if (fehler.isEmpty()) {
+            ListenStand neu;
+            neu.etag = abruf.unveraendert && abruf.etag.isEmpty() ? stand.etag : abruf.etag;
+            neu.zuletzt_geaendert = abruf.unveraendert && abruf.zuletzt_geaendert.isEmpty() ? stand.zuletzt_geaendert
+                                                                                            : abruf.zuletzt_geaendert;
+            neu.geprueft = QDateTime::currentDateTimeUtc();
+            stand_schreiben(key, neu); // without it, the next check asks again unconditionally
+        }
+        if (ersetzt)
+            geaendert << key;
+        else if (!fehler.isEmpty())
+            fehlgeschlagen << quelle->name + QStringLiteral(": ") + fehler;
         zeilen << (fehler.isEmpty() ? QStringLiteral("✓ ") + quelle->name
                                     : QStringLiteral("✗ ") + quelle->name + QStringLiteral(": ") + fehler);
     }
+    emit aktualisiert(geaendert, fehlgeschlagen);
     emit fertig(zeilen.join(QLatin1Char('\n')));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QNetworkProxy>
 #include <QSslCertificate>
 #include <QString>
 #include <QStringList>
@@ -32,12 +33,22 @@ public:
         QList<Quelle> quellen;                       // empty: LISTEN
         std::optional<QList<QSslCertificate>> ca;    // unset: system CAs
         int zeitlimit_ms = 30000;
+        // The way out: none, or the browser's SOCKS5 proxy while it is on
+        // (see listen_proxy), so that list providers never see the user's own
+        // address then. The environment's proxies are never used.
+        QNetworkProxy proxy{QNetworkProxy::NoProxy};
+        // A refresh rather than a download on request: conditional requests
+        // from "{key}.stand", 304 keeps the file, and a list with fewer than a
+        // tenth of the old one's rules is refused as damaged.
+        bool aktualisieren = false;
     };
 
     static constexpr qint64 MAX_GROESSE = 30000000;
 
     ListenLader(const QStringList &schluessel, QObject *eltern = nullptr);
     ListenLader(const QStringList &schluessel, QObject *eltern, Optionen optionen);
+    // A download on request through `proxy` (see listen_proxy).
+    ListenLader(const QStringList &schluessel, QObject *eltern, const QNetworkProxy &proxy);
     // Stops a download that still runs (program end): the thread must be gone
     // before the QThread object is destroyed.
     ~ListenLader() override;
@@ -51,6 +62,9 @@ public:
 
 signals:
     void fertig(const QString &text);
+    // Emitted right before `fertig`: the keys whose file was replaced, and
+    // one line "{name}: {fehler}" per list that failed.
+    void aktualisiert(const QStringList &geaendert, const QStringList &fehler);
 
 protected:
     void run() override;
