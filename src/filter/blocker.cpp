@@ -358,6 +358,17 @@ QStringView host_form(const QString &host, QString &kopie)
 
 } // namespace
 
+bool _tabelle_trifft(const RegelTabelle &tabelle, const TokenIndex &token, const QUrl &url, const QString &typ,
+                     const QString &erste_partei, bool dritt)
+{
+    const QString host = url.host();
+    QString kopie;
+    const QStringView h = host_form(host, kopie);
+    const UrlText text(url);
+    const ErstePartei erste(erste_partei);
+    return suchen(tabelle, token, Anfrage(text, h, TypMenge::index(typ), erste, dritt), false) != nullptr;
+}
+
 bool Blocker::regel_blockt(const QString &url, const QString &host, const QString &typ, const QString &erste_partei,
                            bool dritt) const
 {

@@ -125,6 +125,12 @@ private:
                        bool dritt) const;
 };
 
+class TokenIndex;
+// Whether a rule of one table (with its token index) applies to a request, as
+// a blocking lookup asks it; for finding the line that blocked a request.
+bool _tabelle_trifft(const RegelTabelle &tabelle, const TokenIndex &token, const QUrl &url, const QString &typ,
+                     const QString &erste_partei, bool dritt);
+
 // Test seam: every load calls it with its files right before it publishes
 // (phase 0) and as its last step (phase 1). Lets tests hold a load back to make
 // loads overlap in a chosen order, and see when a background load has ended.

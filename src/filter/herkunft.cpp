@@ -8,6 +8,8 @@
 #include "filter/lesen.h"
 #include "filter/listen.h"
 #include "filter/regel_tabelle.h"
+#include "filter/token_index.h"
+#include "filter/blocker.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -42,6 +44,7 @@ QStringList suffixe(const QString &host)
 
 struct Anfrage
 {
+    QString url_klein; // for the quick test of rules of other shapes
     QString host; // lower case
     QStringList suffixe;
     QString rest; // URL text after the host, as rules see it
@@ -79,6 +82,28 @@ QList<QStringView> kandidaten(QStringView zeile)
     return aus;
 }
 
+// The longest run of letters and digits of a rule's pattern, lower case.
+QString laengster_lauf(QStringView zeile)
+{
+    const qsizetype dollar = zeile.lastIndexOf(QLatin1Char('$'));
+    if (dollar >= 0)
+        zeile = zeile.first(dollar);
+    QStringView bester;
+    qsizetype i = 0;
+    while (i < zeile.size()) {
+        if (!zeile[i].isLetterOrNumber() || zeile[i].unicode() >= 0x80) {
+            ++i;
+            continue;
+        }
+        const qsizetype a = i;
+        while (i < zeile.size() && zeile[i].isLetterOrNumber() && zeile[i].unicode() < 0x80)
+            ++i;
+        if (i - a > bester.size())
+            bester = zeile.sliced(a, i - a);
+    }
+    return bester.toString().toLower();
+}
+
 } // namespace
 
 QList<Herkunft> herkunft_finden(const QList<BlockEintrag> &eintraege, const QStringList &dateien)
@@ -102,6 +127,7 @@ QList<Herkunft> herkunft_finden(const QList<BlockEintrag> &eintraege, const QStr
         const QString text = e.url.toString();
         const qsizetype pos = text.indexOf(a.host, 0, Qt::CaseInsensitive);
         a.rest = pos < 0 ? QString() : text.mid(pos + a.host.size());
+        a.url_klein = text.toLower();
         anfragen << a;
         if (e.grund == Blockgrund::Domain)
             for (const QString &s : a.suffixe)
@@ -116,6 +142,46 @@ QList<Herkunft> herkunft_finden(const QList<BlockEintrag> &eintraege, const QStr
             nach_suffix[s].append(i);
     }
 
+    // Rules of the shapes without a domain of their own ("/fbevents.js",
+    // "||adservice.google.", regular expressions): a line is parsed only when
+    // its longest run of letters and digits stands in the address of an open
+    // request blocked by a rule.
+    const auto andere_form = [&](QStringView zeile, const QString &name) {
+        zeile = zeile.trimmed();
+        if (zeile.isEmpty() || zeile.startsWith(QLatin1Char('!')) || zeile.startsWith(QLatin1Char('#')) ||
+            zeile.startsWith(QLatin1String("@@")) || zeile.contains(QLatin1String("##")))
+            return;
+        // A regular expression's letters need not stand so in the address: always parsed (they are few).
+        const bool regex = zeile.startsWith(QLatin1Char('/')) &&
+                           (zeile.endsWith(QLatin1Char('/')) || zeile.contains(QLatin1String("/$")));
+        const QString lauf = regex ? QString() : laengster_lauf(zeile);
+        bool jemand = false;
+        for (int i = 0; i < anfragen.size() && !jemand; ++i)
+            jemand = aus[i].liste.isEmpty() && eintraege[i].grund == Blockgrund::Regel &&
+                     (lauf.isEmpty() || anfragen[i].url_klein.contains(lauf));
+        if (!jemand)
+            return;
+        QSet<QString> domains;
+        RegelTabelle regeln, ausnahmen;
+        QStringList generisch;
+        KosmetikTabelle kosmetik;
+        _verarbeite(zeile, domains, regeln, ausnahmen, generisch, kosmetik);
+        if (regeln.isEmpty())
+            return;
+        TokenIndex token;
+        token.bauen(regeln);
+        if (token.isEmpty() && !token.hat_seiten())
+            return; // a "||domain" rule: the candidate walk finds it
+        for (int i = 0; i < anfragen.size(); ++i) {
+            if (!aus[i].liste.isEmpty() || eintraege[i].grund != Blockgrund::Regel)
+                continue;
+            if (_tabelle_trifft(regeln, token, eintraege[i].url, eintraege[i].typ, anfragen[i].erste, anfragen[i].dritt)) {
+                aus[i] = {name, zeile.toString()};
+                --offen;
+            }
+        }
+    };
+
     for (const QString &pfad : dateien) {
         if (offen == 0)
             break;
@@ -126,6 +192,7 @@ QList<Herkunft> herkunft_finden(const QList<BlockEintrag> &eintraege, const QStr
             continue;
         const QString name = listen_anzeigename(pfad);
         byte_zeilen_durchgehen(inhalt.bytes(), [&](QStringView zeile) {
+            andere_form(zeile, name);
             for (QStringView wort : kandidaten(zeile)) {
                 const auto treffer = nach_suffix.constFind(wort.toString().toLower());
                 if (treffer == nach_suffix.cend())
