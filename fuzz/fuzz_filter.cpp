@@ -107,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
 
     for (RegelTabelle *tabelle : {&r, &a}) {
         for (auto it = tabelle->cbegin(); it != tabelle->cend(); ++it) {
-            pruefe(!it.key().isEmpty() && it.key() == it.key().toLower(), "domain key not lower case");
+            // Domains, "~" + token, "@" + site: always lower case.
+            pruefe(!it.key().isEmpty() && it.key() == it.key().toLower(), "key not lower case");
             const RegelListe liste = it.value();
             for (auto k = liste.begin(); k != liste.end(); ++k) {
                 const Regel &regel = *k;
@@ -126,6 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
                     ++i;
                     if (!regel.muster || !regel._re)
                         continue;
+                    // A list's own regular expression may be invalid (it then never matches)
+                    // and is searched, not anchored: nothing to compare it with.
+                    if (regel.anker == Anker::Regex)
+                        continue;
                     pruefe(regel._re->isValid(), "pattern does not compile");
                     if (rest.size() > 40 || regel.muster->size() > 200)
                         continue;
@@ -138,7 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
                     const QString schlicht_text = luecken_zusammenlegen(*regel.muster, luecken);
                     if (luecken > 6)
                         continue;
-                    const QRegularExpression schlicht(schlicht_text, QRegularExpression::UseUnicodePropertiesOption);
+                    // Letters match either case unless the rule says "match-case".
+                    const QRegularExpression schlicht(
+                        schlicht_text, QRegularExpression::UseUnicodePropertiesOption |
+                                           (regel.gross_klein ? QRegularExpression::NoPatternOption
+                                                              : QRegularExpression::CaseInsensitiveOption));
                     pruefe(schlicht.isValid(), "plain pattern does not compile");
                     const bool erwartet =
                         schlicht.match(rest, 0, QRegularExpression::NormalMatch,

@@ -407,6 +407,19 @@ bool Blocker::ausnahme_erlaubt(const QUrl &url, const QString &typ, const QStrin
     return suchen(t.ausnahmen, t.token_ausnahmen, a, false) != nullptr;
 }
 
+bool Blocker::wichtige_regel_blockt(const QUrl &url, const QString &typ, const QString &erste_partei, bool dritt) const
+{
+    const Tabellen &t = _aktuell();
+    if (t.regeln.isEmpty())
+        return false;
+    QString kopie;
+    const QString host = url.host();
+    const QStringView h = host_form(host, kopie);
+    const UrlText text(url);
+    const ErstePartei erste(erste_partei);
+    return suchen(t.regeln, t.token_regeln, Anfrage(text, h, TypMenge::index(typ), erste, dritt), true) != nullptr;
+}
+
 bool Blocker::eigene_domain(const QString &host) const
 {
     const Tabellen &t = _aktuell();

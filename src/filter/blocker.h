@@ -70,6 +70,9 @@ public:
     // under the host needs it.
     bool regel_blockt(const QUrl &url, const QString &host, const QString &typ, const QString &erste_partei,
                       bool dritt) const;
+    // Whether an "important" rule blocks the request (which a page's
+    // "$document" exception does not lift).
+    bool wichtige_regel_blockt(const QUrl &url, const QString &typ, const QString &erste_partei, bool dritt) const;
     // Whether a list's exception rule allows the request (an exception over the
     // domain set); `typ` as for regel_blockt.
     bool ausnahme_erlaubt(const QUrl &url, const QString &typ, const QString &erste_partei, bool dritt) const;

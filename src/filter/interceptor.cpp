@@ -40,7 +40,7 @@ Entscheidung entscheide(const Json &daten, const Blocker &blocker, const QSet<QS
             }
         };
         // A page a list exempts with "$document" gets nothing blocked, but
-        // what the user's own lists name.
+        // what the user's own lists name and what an "important" rule blocks.
         const auto seite_frei = [&] { return !erste_partei.isEmpty() && blocker.dokument_ausnahme(erste_partei); };
         if (schalter_an(daten, "tracker_blocken") && blocker.ist_geblockt(host)) {
             // A list's exception lifts a domain-list entry too, unless the
@@ -56,7 +56,8 @@ Entscheidung entscheide(const Json &daten, const Blocker &blocker, const QSet<QS
         if (regeln) {
             partei();
             // The URL's text (`toString()`) is made once, for every rule shape.
-            if (blocker.regel_blockt(url, host, typ_name(typ), *erste, dritt) && !seite_frei()) {
+            if (blocker.regel_blockt(url, host, typ_name(typ), *erste, dritt) &&
+                (!seite_frei() || blocker.wichtige_regel_blockt(url, typ_name(typ), *erste, dritt))) {
                 e.blocken = true;
                 e.grund = Blockgrund::Regel;
                 return e;
@@ -75,6 +76,17 @@ Entscheidung entscheide(const Json &daten, const Blocker &blocker, const QSet<QS
         e.umleitung = sicher;
     }
     return e;
+}
+
+bool hauptseite_blockiert(const Json &daten, const Blocker &blocker, const QUrl &url)
+{
+    const QString host = url.host();
+    if (!schalter_an(daten, "hauptseiten_blocken") || host.isEmpty())
+        return false;
+    if (schalter_an(daten, "tracker_blocken") && blocker.ist_geblockt(host) &&
+        (blocker.eigene_domain(host) || !blocker.dokument_ausnahme(url)))
+        return true;
+    return schalter_an(daten, "filterlisten_nutzen") && blocker.dokument_blockt(url);
 }
 
 Interceptor::Interceptor(Einstellungen &e, Blocker &b, const SeitenZustand &s, QObject *eltern)

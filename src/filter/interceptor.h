@@ -57,6 +57,14 @@ Entscheidung entscheide(const Json &daten, const Blocker &blocker, const QSet<QS
                         const QUrl &url, QWebEngineUrlRequestInfo::ResourceType typ, const QUrl &erste_partei,
                         bool schutz_aus = false);
 
+// Whether the filter lists refuse the top-level page `url` (for the block
+// question before it loads): with "hauptseiten_blocken" on, its host on a
+// domain list ("tracker_blocken"; a list's "$document" exception lifts this
+// unless the user's own lists name the host), or a "$document" rule of the
+// filter lists ("filterlisten_nutzen"). The caller still asks its own
+// exceptions (opened anyway, protection off for the site).
+bool hauptseite_blockiert(const Json &daten, const Blocker &blocker, const QUrl &url);
+
 // One blocked request as the window lists it for its page.
 struct BlockEintrag
 {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -134,6 +135,65 @@ private slots:
         QCOMPARE(e.blocken, blocken);
         QCOMPARE(e.datenschutz_kopf, kopf);
         QCOMPARE(e.umleitung.toString(), umleitung);
+    }
+
+    // A list's exceptions reach the domain lists (the built-in names too), but
+    // not what the user's own lists name; a page a list exempts with
+    // "$document" gets nothing blocked but those; rules of every shape block.
+    void listen_ausnahmen_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<QString>("erste_partei");
+        QTest::addColumn<bool>("blocken");
+        const int bild = Typ::ResourceTypeImage, skript = Typ::ResourceTypeScript;
+        const QString fp = QStringLiteral("https://seite.test/");
+        QTest::newRow("eingebaut, Ausnahme der Liste") << "https://ad.doubleclick.net/ok.gif" << bild << fp << false;
+        QTest::newRow("eingebaut, Ausnahme nur für Bilder") << "https://ad.doubleclick.net/ok.gif" << skript << fp << true;
+        QTest::newRow("eingebaut, ohne Ausnahme") << "https://ad.doubleclick.net/p.gif" << bild << fp << true;
+        QTest::newRow("eigene Liste bleibt") << "https://eigene-sperre.test/a.js" << skript << fp << true;
+        QTest::newRow("Pfadregel") << "https://connect.fb.test/en_US/fbevents.js" << skript << fp << true;
+        QTest::newRow("Pfadregel gross") << "https://connect.fb.test/en_US/FBEvents.js" << skript << fp << true;
+        QTest::newRow("freie Seite: Regel") << "https://connect.fb.test/en_US/fbevents.js" << skript
+                                           << "https://www.frei.test/" << false;
+        QTest::newRow("freie Seite: Domainliste") << "https://ad.doubleclick.net/p.gif" << bild << "https://frei.test/"
+                                                 << false;
+        QTest::newRow("freie Seite: eigene Liste") << "https://eigene-sperre.test/a.js" << skript
+                                                  << "https://frei.test/" << true;
+        QTest::newRow("freie Seite: wichtig") << "https://wichtig.test/a.js" << skript << "https://frei.test/" << true;
+    }
+    void listen_ausnahmen()
+    {
+        QFile liste(home.path() + QStringLiteral("/.nebelkauz/listen/easyprivacy.txt"));
+        QVERIFY(QDir().mkpath(QFileInfo(liste).absolutePath()));
+        QVERIFY(liste.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        liste.write("@@||ad.doubleclick.net/ok.gif$image\n"
+                    "@@||eigene-sperre.test^\n"
+                    "/fbevents.js\n"
+                    "@@||frei.test^$document\n"
+                    "||wichtig.test^$important\n"
+                    "||gesperrt.test^$document\n");
+        liste.close();
+        Blocker b;
+        Json aktiv = Json::object();
+        aktiv["easyprivacy"] = true;
+        b.laden(aktiv);
+        QFETCH(QString, url);
+        QFETCH(int, typ);
+        QFETCH(QString, erste_partei);
+        QFETCH(bool, blocken);
+        QCOMPARE(entscheide(daten_mit(ALLE), b, ausnahmen, QUrl(url), Typ(typ), QUrl(erste_partei)).blocken, blocken);
+
+        // The top-level page: domain lists and "$document" rules, with the switch.
+        Json d = daten_mit(ALLE);
+        d["hauptseiten_blocken"] = true;
+        QVERIFY(hauptseite_blockiert(d, b, QUrl(QStringLiteral("https://gesperrt.test/a"))));
+        QVERIFY(hauptseite_blockiert(d, b, QUrl(QStringLiteral("https://doubleclick.net/"))));
+        QVERIFY(!hauptseite_blockiert(d, b, QUrl(QStringLiteral("https://wichtig.test/"))));
+        QVERIFY(!hauptseite_blockiert(d, b, QUrl(QStringLiteral("https://seite.test/"))));
+        d["hauptseiten_blocken"] = false;
+        QVERIFY(!hauptseite_blockiert(d, b, QUrl(QStringLiteral("https://gesperrt.test/a"))));
+        liste.remove();
     }
 
     // Before the first load has published, only the built-in names block.
