@@ -37,6 +37,7 @@ QString fp_flags_text(const QString &schluessel, const QString &site, const FpSc
            + QStringLiteral(", \"webgl\": ") + wert(schalter.webgl)           //
            + QStringLiteral(", \"webgl_aus\": ") + wert(schalter.webgl_aus)   //
            + QStringLiteral(", \"sprache\": ") + wert(schalter.sprache)          //
+           + (schalter.user_agent.isEmpty() ? QString() : QStringLiteral(", \"ua\": ") + json_text(schalter.user_agent))
            + (aus ? QStringLiteral(", \"aus\": true") : QString()) + QLatin1Char('}');
 }
 

@@ -16,8 +16,12 @@ struct FpSchalter
     bool webgl = false;
     bool webgl_aus = false; // "WebGL komplett abschalten": no WebGL context in any realm
     bool sprache = false;   // language unified: en-US in every realm and for Intl
+    // The User-Agent the profile sends (the neutral one), or empty: every
+    // realm of the page reads it, also a blank popup and its first page, to
+    // which the engine gives its own.
+    QString user_agent;
 
-    bool irgendeiner() const { return hardware || bildschirm || canvas || audio || webgl; }
+    bool irgendeiner() const { return hardware || bildschirm || canvas || audio || webgl || !user_agent.isEmpty(); }
 };
 
 // The script template; "__FLAGS__" stands for the flags object.
@@ -29,7 +33,7 @@ QString fp_site(const QString &host);
 
 // The flags object as one line of JSON: schluessel, site, hardware, bildschirm,
 // canvas, audio, webgl, webgl_aus, sprache, with ": " and ", " as separators;
-// then "aus": true when `aus`.
+// then "ua" when a User-Agent is given, and "aus": true when `aus`.
 QString fp_flags_text(const QString &schluessel, const QString &site, const FpSchalter &schalter, bool aus = false);
 
 // The page script for this site key, or a null QString when no section is on.

@@ -20,7 +20,8 @@ QWebEngineScript mache_skript(const QString &name, const QString &quelle, QWebEn
 
 QString seitenskript(const QString &rumpf)
 {
-    return QStringLiteral("// ==UserScript==\n// @exclude chrome-error://*\n// ==/UserScript==\n") + rumpf;
+    return QStringLiteral("// ==UserScript==\n// @exclude chrome-error://*\n// ==/UserScript==\n") + rumpf
+           + QLatin1Char('\n') + QLatin1String(QUELLNAME) + QLatin1Char('\n');
 }
 
 QString skript_vorlage(const QString &name)

@@ -6,6 +6,20 @@
 #include <QString>
 #include <QWebEngineScript>
 
+// The names of the page scripts in the profile's script collection. They stay
+// inside the browser: every page script names its source "<anonymous>" (see
+// `seitenskript`), so no stack trace a page reads shows whose script it is.
+namespace skript_namen {
+inline const QString FP = QStringLiteral("nk_fp");
+inline const QString WEBRTC = QStringLiteral("nk_webrtc");
+inline const QString KOSMETIK = QStringLiteral("nk_kosmetik");
+inline const QString SCHUTZ_AUS = QStringLiteral("nk_schutz_aus");
+} // namespace skript_namen
+
+// The line that gives a page script's frames in a stack trace the name a
+// script without an address has.
+inline constexpr const char *QUELLNAME = "//# sourceURL=<anonymous>";
+
 // A script injected at document creation.
 QWebEngineScript mache_skript(const QString &name, const QString &quelle, QWebEngineScript::ScriptWorldId welt,
                               bool unterrahmen);
@@ -14,7 +28,8 @@ QWebEngineScript mache_skript(const QString &name, const QString &quelle, QWebEn
 // ("chrome-error://", which a blocked or failed frame shows): no page code
 // runs there, so neither protection nor element hiding has anything to do,
 // and the renderer is spared compiling them once for every such frame. The
-// engine reads the exclusion from a user-script header.
+// engine reads the exclusion from a user-script header. The last line names
+// the script's source as QUELLNAME.
 QString seitenskript(const QString &rumpf);
 
 // The text of a compiled-in page script (":/nk/page/skripte/" + name), as a

@@ -80,7 +80,7 @@ void webrtc_schutz_einrichten(QWebEngineProfile *profil, const Einstellungen &ei
 {
     const bool aus = webrtc_aus(start);
     profil->scripts()->insert(
-        mache_skript(QStringLiteral("nk_webrtc"), webrtc_skript(aus), QWebEngineScript::MainWorld, true));
+        mache_skript(skript_namen::WEBRTC, webrtc_skript(aus), QWebEngineScript::MainWorld, true));
     if (!aus && QWebEngineUrlScheme::schemeByName(ICE_SCHEMA).name() == ICE_SCHEMA)
         profil->installUrlSchemeHandler(ICE_SCHEMA, new IcePruefung(einst, blocker, profil));
 }

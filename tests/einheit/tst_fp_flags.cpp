@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "page/fingerabdruck.h"
+#include "page/skript.h"
 #include "page/sitzungs_schluessel.h"
 
 #include <QMessageAuthenticationCode>
@@ -15,6 +16,7 @@ private slots:
     void flags_text_data();
     void flags_text();
     void vorlage();
+    void user_agent();
     void skript_text_data();
     void skript_text();
     void site_data();
@@ -69,7 +71,21 @@ void TstFpFlags::vorlage()
     // One self-contained strict function, given the flags as its argument:
     // nothing of it leaks into the page's globals, and it can hand itself to workers.
     QVERIFY(vorlage.contains(QLatin1String("(function nk(flags) {\n    'use strict';")));
-    QVERIFY(vorlage.trimmed().endsWith(QLatin1String("})(__FLAGS__);")));
+    // Its frames in a stack carry the name of a script without an address.
+    QVERIFY(vorlage.trimmed().endsWith(QLatin1String("})(__FLAGS__);\n") + QLatin1String(QUELLNAME)));
+}
+
+// The User-Agent every realm of the page reads: a JSON string after the
+// switches, and a script of its own even with every switch off.
+void TstFpFlags::user_agent()
+{
+    FpSchalter schalter;
+    schalter.user_agent = QStringLiteral("Mozilla/5.0 (X11; Linux x86_64) \"x\" Chrome/102.0.0.0");
+    const QString flags = fp_flags_text(QStringLiteral("00"), QStringLiteral("eins.test"), schalter, true);
+    QVERIFY2(flags.endsWith(QLatin1String(", \"ua\": \"Mozilla/5.0 (X11; Linux x86_64) \\\"x\\\" Chrome/102.0.0.0\", \"aus\": true}")),
+             qPrintable(flags));
+    QVERIFY(schalter.irgendeiner());
+    QVERIFY(!fp_skript_text(QStringLiteral("00"), QStringLiteral("eins.test"), schalter).isNull());
 }
 
 void TstFpFlags::skript_text_data()

@@ -458,7 +458,6 @@ void TstFingerabdruck::feste_werte_data()
 
     QTest::newRow("kerne") << "navigator" << "Navigator" << "hardwareConcurrency" << QVariant(4);
     QTest::newRow("speicher") << "navigator" << "Navigator" << "deviceMemory" << QVariant(8);
-    QTest::newRow("client-hints") << "navigator" << "Navigator" << "userAgentData" << QVariant();
     QTest::newRow("breite") << "screen" << "Screen" << "width" << QVariant(1920);
     QTest::newRow("hoehe") << "screen" << "Screen" << "height" << QVariant(1080);
     QTest::newRow("nutzbare breite") << "screen" << "Screen" << "availWidth" << QVariant(1920);
@@ -512,8 +511,11 @@ void TstFingerabdruck::nichts_sichtbar()
     QVERIFY(beide_laden(QStringLiteral("http://eins.test/")));
     const QString namen = QStringLiteral("Object.getOwnPropertyNames(window).sort().join(',')");
     const QString mit = js(_mit, namen).toString(), ohne = js(_ohne, namen).toString();
-    // Only what is taken away on purpose (shared workers) may differ.
-    QCOMPARE(QString(mit), QString(ohne).replace(QLatin1String(",SharedWorker"), QString()));
+    // Only what is taken away on purpose (shared workers, the engine's empty
+    // client hints) may differ.
+    QCOMPARE(QString(mit), QString(ohne)
+                               .replace(QLatin1String(",SharedWorker"), QString())
+                               .replace(QLatin1String(",NavigatorUAData"), QString()));
 }
 
 void TstFingerabdruck::wie_eingebaut_data()

@@ -24,6 +24,8 @@
     var ProxyK = Proxy;
     var WeakMapK = WeakMap;
     var WeakSetK = WeakSet;
+    var MapK = Map;
+    var map_get = Map.prototype.get, map_set = Map.prototype.set, map_delete = Map.prototype['delete'];
     var wm_get = WeakMap.prototype.get, wm_has = WeakMap.prototype.has, wm_set = WeakMap.prototype.set;
     var ws_has = WeakSet.prototype.has, ws_add = WeakSet.prototype.add;
     var imul = Math.imul;
@@ -34,11 +36,15 @@
     var ersetzen = String.prototype.replace;
     var klein = String.prototype.toLowerCase;
     var index_von = String.prototype.indexOf;
+    var teil_von = String.prototype.slice;
     var Uint32 = Uint32Array, Float32 = Float32Array, Uint8 = Uint8Array;
     var f32_buffer = beschreibung(Object.getPrototypeOf(Float32Array.prototype), 'buffer').get;
     var f32_offset = beschreibung(Object.getPrototypeOf(Float32Array.prototype), 'byteOffset').get;
     var f32_laenge = beschreibung(Object.getPrototypeOf(Float32Array.prototype), 'length').get;
     var oben = globalThis;
+    // The name our frames carry in a stack: the one a script without an
+    // address has, nothing that tells whose it is.
+    var QUELLNAME = '//# sourceURL=<anonymous>';
     var im_worker = typeof oben.WorkerGlobalScope === 'function' && typeof oben.document === 'undefined';
 
     // ---- the key ----
@@ -187,38 +193,169 @@
     // and another origin's window shows none, without an error.
     var geschuetzt = new WeakSetK();
 
-    var teilen = String.prototype.split, verbinden = Array.prototype.join, filtern = Array.prototype.filter;
-    function sauber(e) {
-        // Errors of the engine's functions must not show our frames.
+    var index_von_t = String.prototype.indexOf, teil_t = String.prototype.slice;
+    var teilen = String.prototype.split, verbinden = Array.prototype.join;
+    var stapel_fassen = Error.captureStackTrace;
+    var ErrorK = Error, TypeErrorK = TypeError;
+    var ohne_position = /^\s+at .*\((?:<anonymous>|native)\)$/;
+    var EIGENE_ZEILE = /\(<anonymous>:\d+:\d+\)$|^\s+at <anonymous>:\d+:\d+$/;
+    var regex_test = RegExp.prototype.test;
+
+    // An error that the engine raised inside one of our stand-ins gets the
+    // stack it would have had without us: the stack is taken again from where
+    // `wo` (the trap that ran) was called, and the engine's own frames that
+    // stood above ours (a built-in such as toString, which does leave a
+    // frame) are put back in front.
+    function sauber(e, wo) {
         try {
-            if (e !== null && typeof e === 'object' && anwenden(hat_eigene, e, ['stack'])) {
-                var stapel = e.stack;
-                if (typeof stapel === 'string' && anwenden(index_von, stapel, ['userscript:']) >= 0)
-                    e.stack = anwenden(verbinden, anwenden(filtern, anwenden(teilen, stapel, ['\n']), [function (zeile) {
-                        return anwenden(index_von, zeile, ['userscript:']) < 0;
-                    }]), ['\n']);
+            if (e === null || (typeof e !== 'object' && typeof e !== 'function') || typeof stapel_fassen !== 'function')
+                return;
+            var stapel = e.stack;
+            if (typeof stapel !== 'string')
+                return;
+            var alt = anwenden(teilen, stapel, ['\n']);
+            var oben_auf = [];
+            var unsere = false;
+            for (var i = 1; i < alt.length; i++) {
+                if (anwenden(regex_test, EIGENE_ZEILE, [alt[i]])) {
+                    unsere = true;
+                    break;
+                }
+                if (!anwenden(regex_test, ohne_position, [alt[i]]))
+                    break;
+                oben_auf[oben_auf.length] = alt[i];
+            }
+            if (!unsere)
+                return;
+            // The engine's header ("Error: …" for a DOM exception) stays as it was.
+            var kopf_ende = anwenden(index_von_t, stapel, ['\n    at ']);
+            anwenden(stapel_fassen, ErrorK, [e, wo]);
+            var neu_stapel = e.stack;
+            var neu_kopf_ende = anwenden(index_von_t, neu_stapel, ['\n    at ']);
+            if (kopf_ende >= 0 && neu_kopf_ende >= 0
+                && anwenden(teil_t, stapel, [0, kopf_ende]) !== anwenden(teil_t, neu_stapel, [0, neu_kopf_ende])) {
+                neu_stapel = anwenden(teil_t, stapel, [0, kopf_ende]) + anwenden(teil_t, neu_stapel, [neu_kopf_ende]);
+                e.stack = neu_stapel;
+            }
+            if (oben_auf.length) {
+                var neu = anwenden(teilen, neu_stapel, ['\n']);
+                var grenze = ErrorK.stackTraceLimit;
+                var zeilen = [neu[0]];
+                for (var j = 0; j < oben_auf.length; j++)
+                    zeilen[zeilen.length] = oben_auf[j];
+                for (var k = 1; k < neu.length && (typeof grenze !== 'number' || zeilen.length <= grenze); k++)
+                    zeilen[zeilen.length] = neu[k];
+                e.stack = anwenden(verbinden, zeilen, ['\n']);
             }
         } catch (x) {
             // left as it is
         }
     }
 
+    // The engine names the receiver of a built-in's frame after the
+    // `constructor` it finds on the receiver's chain, but stops at a proxy
+    // and says "Object". For toString called on an object made from one of
+    // our stand-ins, the frame is given the name the engine's function would
+    // have led to.
+    function empfaenger_fix(e, dies) {
+        try {
+            if (dies === null || typeof dies !== 'object' || typeof e.stack !== 'string')
+                return;
+            var name = 'Object';
+            for (var p = dies; p !== null; p = hole_proto(p)) {
+                var d = beschreibung(p, 'constructor');
+                if (d) {
+                    if (typeof d.value === 'function' && typeof d.value.name === 'string' && d.value.name)
+                        name = d.value.name;
+                    break;
+                }
+            }
+            var zeilen = anwenden(teilen, e.stack, ['\n']);
+            if (zeilen.length > 1 && zeilen[1] === '    at Object.toString (<anonymous>)' && name !== 'Object') {
+                zeilen[1] = '    at ' + name + '.toString (<anonymous>)';
+                e.stack = anwenden(verbinden, zeilen, ['\n']);
+            }
+        } catch (x) {
+            // as it is
+        }
+    }
+
+    // The engine refuses a prototype chain that runs into a cycle; a proxy
+    // would accept it (and then recurse without end), so the check is done
+    // here as the engine does it: Object.setPrototypeOf and __proto__ throw,
+    // Reflect.setPrototypeOf answers false.
+    var setze_proto = Reflect.setPrototypeOf, hole_proto = Reflect.getPrototypeOf;
+    function proto_falle(selbst) {
+        return function setPrototypeOf(ziel, proto) {
+            var p = proto;
+            while (p !== null && (typeof p === 'object' || typeof p === 'function')) {
+                if (p === selbst() || p === ziel) {
+                    var grenze = ErrorK.stackTraceLimit, ort = '';
+                    try {
+                        ErrorK.stackTraceLimit = 2;
+                        ort = String(new ErrorK().stack);
+                    } catch (x) {
+                        // as for Object.setPrototypeOf
+                    } finally {
+                        ErrorK.stackTraceLimit = grenze;
+                    }
+                    if (anwenden(index_von, ort, ['Reflect.setPrototypeOf']) >= 0)
+                        return false;
+                    // Made with one frame more, ours, which is then taken out:
+                    // the engine's own frame below keeps its full name.
+                    var fehler;
+                    try {
+                        if (typeof grenze === 'number')
+                            ErrorK.stackTraceLimit = grenze + 1;
+                        fehler = new TypeErrorK('Cyclic __proto__ value');
+                    } finally {
+                        ErrorK.stackTraceLimit = grenze;
+                    }
+                    try {
+                        var zeilen = anwenden(teilen, fehler.stack, ['\n']);
+                        if (zeilen.length > 1 && anwenden(regex_test, EIGENE_ZEILE, [zeilen[1]])) {
+                            var ohne_uns = [zeilen[0]];
+                            for (var z = 2; z < zeilen.length; z++)
+                                // The engine's setter frame names the property it was reached by.
+                                ohne_uns[ohne_uns.length] = zeilen[z] === '    at set __proto__ (<anonymous>)'
+                                    ? '    at set __proto__ [as __proto__] (<anonymous>)' : zeilen[z];
+                            fehler.stack = anwenden(verbinden, ohne_uns, ['\n']);
+                        }
+                    } catch (x) {
+                        // as made
+                    }
+                    throw fehler;
+                }
+                p = hole_proto(p);
+            }
+            return setze_proto(ziel, proto);
+        };
+    }
+
+    // A proxy for the engine's `echt` that reads as `echt` in every respect a
+    // page can test; `griff` holds the apply and construct traps.
+    function verkleiden(echt, griff) {
+        var neu;
+        griff.setPrototypeOf = proto_falle(function () { return neu; });
+        neu = new ProxyK(echt, griff);
+        anwenden(wm_set, echt_von, [neu, echt]);
+        return neu;
+    }
+
     // A stand-in for `echt` that calls `tun(echt, dies, argumente)`; it shows the
     // engine function's name, length, prototype (none), source text and type.
     function stellvertreter(echt, tun) {
         var griff = {
-            apply: function (ziel, dies, argumente) {
+            apply: function apply(ziel, dies, argumente) {
                 try {
                     return tun(ziel, dies, argumente);
                 } catch (e) {
-                    sauber(e);
+                    sauber(e, apply);
                     throw e;
                 }
             }
         };
-        var neu = new ProxyK(echt, griff);
-        anwenden(wm_set, echt_von, [neu, echt]);
-        return neu;
+        return verkleiden(echt, griff);
     }
 
     // The object of `objekt`'s prototype chain that holds `name` itself.
@@ -346,7 +483,16 @@
                 return ANTWORT;
             if (anwenden(wm_has, echt_von, [dies]))
                 return anwenden(ziel, anwenden(wm_get, echt_von, [dies]), []);
-            return anwenden(ziel, dies, argumente);
+            try {
+                return anwenden(ziel, dies, argumente);
+            } catch (e) {
+                empfaenger_fix(e, dies);
+                throw e;
+            }
+        });
+
+        abschnitt(true, function () {
+            ua_angleichen(g, schnittstelle);
         });
 
         abschnitt(flags.hardware, function () {
@@ -355,17 +501,23 @@
                 return;
             fest(nav, 'hardwareConcurrency', 4);
             fest(nav, 'deviceMemory', 8);
-            fest(nav, 'userAgentData', undefined);
+            ua_daten_schuetzen(g, schnittstelle);
         });
 
+        // The browser starts the engine in en-US, so language, Intl and Date
+        // agree without a patch. Only an engine that still runs in another
+        // language (the switch turned on after start) is corrected here.
         abschnitt(flags.sprache, function () {
             var nav = schnittstelle('Navigator') || schnittstelle('WorkerNavigator');
-            if (nav) {
+            var n = g.navigator;
+            if (nav && n && (n.language !== 'en-US' || anwenden(verbinden, n.languages, [',']) !== 'en-US,en')) {
                 var sprachen = g.Object.freeze(g.Array.of('en-US', 'en'));
                 fest(nav, 'language', 'en-US');
                 fest(nav, 'languages', sprachen);
             }
-            sprache_schuetzen(g);
+            var intl = g.Intl;
+            if (intl && new intl.DateTimeFormat().resolvedOptions().locale !== 'en-US')
+                sprache_schuetzen(g);
         });
 
         abschnitt(flags.bildschirm, function () {
@@ -402,6 +554,36 @@
         });
     }
 
+    // ---- the User-Agent ----
+
+    // The User-Agent this document was given (the browser's neutral one, when
+    // it sends one: flags.ua). A blank popup or frame the engine makes may
+    // carry the engine's own; there it is set to this document's.
+    var EIGENE_UA = typeof flags.ua === 'string' && flags.ua ? flags.ua
+                    : (oben.navigator ? String(oben.navigator.userAgent) : '');
+    function ua_angleichen(g, schnittstelle) {
+        var nav = schnittstelle('Navigator') || schnittstelle('WorkerNavigator');
+        var n = g.navigator;
+        if (!EIGENE_UA || !nav || !n || n.userAgent === EIGENE_UA)
+            return;
+        fest(nav, 'userAgent', EIGENE_UA);
+        if (anwenden(index_von, EIGENE_UA, ['Mozilla/']) === 0)
+            fest(nav, 'appVersion', anwenden(teil_von, EIGENE_UA, [8]));
+    }
+
+    // ---- client hints ----
+
+    // The engine fills navigator.userAgentData with nothing (no brands, no
+    // platform) and sends no Sec-CH-UA headers. An empty object stands out
+    // and helps no page; without it a page does what it does on http, in
+    // Firefox and in Safari: it reads the (neutral) User-Agent.
+    function ua_daten_schuetzen(g, schnittstelle) {
+        var nav = schnittstelle('Navigator') || schnittstelle('WorkerNavigator');
+        if (nav)
+            weg(nav, 'userAgentData');
+        weg(g, 'NavigatorUAData');
+    }
+
     // ---- language ----
 
     function sprache_schuetzen(g) {
@@ -418,25 +600,24 @@
                 if (typeof echt !== 'function')
                     return;
                 var griff = {
-                    apply: function (ziel, dies, argumente) {
+                    apply: function apply(ziel, dies, argumente) {
                         try {
                             return anwenden(ziel, dies, mit_sprache(argumente));
                         } catch (e) {
-                            sauber(e);
+                            sauber(e, apply);
                             throw e;
                         }
                     },
-                    construct: function (ziel, argumente, neu_ziel) {
+                    construct: function construct(ziel, argumente, neu_ziel) {
                         try {
                             return bauen(ziel, mit_sprache(argumente), neu_ziel === ersatz ? ziel : neu_ziel);
                         } catch (e) {
-                            sauber(e);
+                            sauber(e, construct);
                             throw e;
                         }
                     }
                 };
-                var ersatz = new ProxyK(echt, griff);
-                anwenden(wm_set, echt_von, [ersatz, echt]);
+                var ersatz = verkleiden(echt, griff);
                 var d = beschreibung(intl, name);
                 d.value = ersatz;
                 eigenschaft(intl, name, d);
@@ -637,7 +818,7 @@
                 };
             }
             var griff = {
-                construct: function (ziel, argumente, neu_ziel) {
+                construct: function construct(ziel, argumente, neu_ziel) {
                     try {
                         var q = argumente[0];
                         if (kopie && CanvasK && q instanceof CanvasK)
@@ -648,13 +829,12 @@
                             argumente[0] = bitmap_kopie(q);
                         return bauen(ziel, argumente, neu_ziel === ersatz ? ziel : neu_ziel);
                     } catch (e) {
-                        sauber(e);
+                        sauber(e, construct);
                         throw e;
                     }
                 }
             };
-            var ersatz = new ProxyK(VideoFrameK, griff);
-            anwenden(wm_set, echt_von, [ersatz, VideoFrameK]);
+            var ersatz = verkleiden(VideoFrameK, griff);
             var d = beschreibung(g, 'VideoFrame');
             d.value = ersatz;
             eigenschaft(g, 'VideoFrame', d);
@@ -829,7 +1009,8 @@
                 mitgeben.schluessel += ('0000000' + (schluessel[i] >>> 0).toString(16)).slice(-8);
             mitgeben.worker_url = ziel_url;
             mitgeben.dritt = drittanbieter;
-            return '(' + anwenden(als_text, nk, []) + ')(' + json_text(mitgeben) + ');\n';
+            mitgeben.ua = EIGENE_UA;
+            return '(' + anwenden(als_text, nk, []) + ')(' + json_text(mitgeben) + ');\n' + QUELLNAME + '\n';
     }
 
     function arbeiter_schuetzen(g, schnittstelle) {
@@ -851,11 +1032,27 @@
         if (typeof WorkerK !== 'function' || typeof BlobK !== 'function' || !GURL)
             return;
         var objekt_url = GURL.createObjectURL, widerrufen = GURL.revokeObjectURL;
+        // A page commonly revokes its worker's blob address right after
+        // `new Worker(address)`: the engine has taken the script by then, but
+        // our worker fetches it later. So the page's blobs are remembered by
+        // address until revoked, and a worker gets a copy of its own.
+        var blobs = new MapK();
+        methode(GURL, 'createObjectURL', function (ziel, dies, argumente) {
+            var adresse = anwenden(ziel, dies, argumente);
+            if (argumente[0] instanceof BlobK)
+                anwenden(map_set, blobs, [adresse, argumente[0]]);
+            return adresse;
+        });
+        methode(GURL, 'revokeObjectURL', function (ziel, dies, argumente) {
+            var ergebnis = anwenden(ziel, dies, argumente);
+            anwenden(map_delete, blobs, [String(argumente[0])]);
+            return ergebnis;
+        });
         var basis = function () {
             return im_worker ? (flags.worker_url || String(g.location.href)) : String(g.document.baseURI);
         };
         var griff = {
-            construct: function (ziel, argumente, neu_ziel) {
+            construct: function construct(ziel, argumente, neu_ziel) {
                 try {
                     if (argumente.length === 0)
                         return bauen(ziel, argumente, neu_ziel === ersatz ? ziel : neu_ziel);
@@ -863,6 +1060,10 @@
                     var optionen = argumente[1];
                     var modul = optionen && optionen.type === 'module';
                     var quelle = quelle_fuer_worker(ziel_url);
+                    var laden_von = ziel_url;
+                    var eigener_blob = anwenden(map_get, blobs, [ziel_url]);
+                    if (eigener_blob)
+                        laden_von = anwenden(objekt_url, GURL, [eigener_blob]);
                     var text;
                     // The protection's text holds the site key: its blob address
                     // must not stay readable for the worker's own code. A module
@@ -870,9 +1071,9 @@
                     if (modul) {
                         var schutz = anwenden(objekt_url, GURL, [new BlobK(
                             ['URL.revokeObjectURL(import.meta.url);\n' + quelle], {type: 'text/javascript'})]);
-                        text = 'import ' + json_text(schutz) + ';\nimport ' + json_text(ziel_url) + ';\n';
+                        text = 'import ' + json_text(schutz) + ';\nimport ' + json_text(laden_von) + ';\n';
                     } else {
-                        text = quelle + 'importScripts(' + json_text(ziel_url) + ');\n';
+                        text = quelle + 'importScripts(' + json_text(laden_von) + ');\n';
                     }
                     var blob_url = anwenden(objekt_url, GURL, [new BlobK([text], {type: 'text/javascript'})]);
                     var neu_argumente = [blob_url];
@@ -888,13 +1089,12 @@
                             anwenden(widerrufen, GURL, [blob_url]);
                     }
                 } catch (e) {
-                    sauber(e);
+                    sauber(e, construct);
                     throw e;
                 }
             }
         };
-        var ersatz = new ProxyK(WorkerK, griff);
-        anwenden(wm_set, echt_von, [ersatz, WorkerK]);
+        var ersatz = verkleiden(WorkerK, griff);
         var d = beschreibung(g, 'Worker');
         d.value = ersatz;
         eigenschaft(g, 'Worker', d);
@@ -906,11 +1106,17 @@
             // The worker runs from a blob address; its relative addresses keep
             // meaning what they meant for its own script.
             var url_von = function (wert) {
-                return typeof wert === 'string' ? new GURL(wert, flags.worker_url).href : wert;
+                try {
+                    return typeof wert === 'string' ? new GURL(wert, flags.worker_url).href : wert;
+                } catch (e) {
+                    // the engine judges it as the page gave it
+                    return wert;
+                }
             };
             methode(g, 'importScripts', function (ziel, dies, argumente) {
                 for (var i = 0; i < argumente.length; i++)
-                    argumente[i] = url_von(String(argumente[i]));
+                    if (typeof argumente[i] === 'string')
+                        argumente[i] = url_von(argumente[i]);
                 return anwenden(ziel, dies, argumente);
             });
             methode(g, 'fetch', function (ziel, dies, argumente) {
@@ -919,7 +1125,8 @@
             });
             if (g.XMLHttpRequest)
                 methode(g.XMLHttpRequest.prototype, 'open', function (ziel, dies, argumente) {
-                    argumente[1] = url_von(String(argumente[1]));
+                    if (argumente.length > 1)
+                        argumente[1] = url_von(String(argumente[1]));
                     return anwenden(ziel, dies, argumente);
                 });
         }

@@ -38,6 +38,192 @@
     var klein = String.prototype.toLowerCase;
     var zaehler = 0;
 
+    // ---- stand-ins that read as the engine's own ----
+
+    // Every function this guard puts in place is a proxy of the engine's own:
+    // name, length, properties, `new`, a wrong receiver and the source text
+    // (through the realm's toString, covered below) stay the engine's.
+    var ProxyK = Proxy;
+    var echt_von = new WeakMap();
+    var wm_get = WeakMap.prototype.get, wm_has = WeakMap.prototype.has, wm_set = WeakMap.prototype.set;
+    var index_von_t = String.prototype.indexOf, teil_t = String.prototype.slice;
+    var teilen = String.prototype.split, verbinden = Array.prototype.join, regex_test = RegExp.prototype.test;
+    var stapel_fassen = Error.captureStackTrace;
+    var ErrorK = Error, TypeErrorK = TypeError;
+    var setze_proto = Reflect.setPrototypeOf, hole_proto = Reflect.getPrototypeOf;
+    var ohne_position = /^\s+at .*\((?:<anonymous>|native)\)$/;
+    var EIGENE_ZEILE = /\(<anonymous>:\d+:\d+\)$|^\s+at <anonymous>:\d+:\d+$/;
+
+    // An error of the engine raised inside a stand-in gets the stack it would
+    // have had without us (taken again from where the trap `wo` was called,
+    // with the engine's own frames above ours kept in front).
+    function sauber(e, wo) {
+        try {
+            if (e === null || (typeof e !== 'object' && typeof e !== 'function') || typeof stapel_fassen !== 'function')
+                return;
+            var stapel = e.stack;
+            if (typeof stapel !== 'string')
+                return;
+            var alt = anwenden(teilen, stapel, ['\n']);
+            var oben_auf = [];
+            var unsere = false;
+            for (var i = 1; i < alt.length; i++) {
+                if (anwenden(regex_test, EIGENE_ZEILE, [alt[i]])) {
+                    unsere = true;
+                    break;
+                }
+                if (!anwenden(regex_test, ohne_position, [alt[i]]))
+                    break;
+                oben_auf[oben_auf.length] = alt[i];
+            }
+            if (!unsere)
+                return;
+            // The engine's header ("Error: …" for a DOM exception) stays as it was.
+            var kopf_ende = anwenden(index_von_t, stapel, ['\n    at ']);
+            anwenden(stapel_fassen, ErrorK, [e, wo]);
+            var neu_stapel = e.stack;
+            var neu_kopf_ende = anwenden(index_von_t, neu_stapel, ['\n    at ']);
+            if (kopf_ende >= 0 && neu_kopf_ende >= 0
+                && anwenden(teil_t, stapel, [0, kopf_ende]) !== anwenden(teil_t, neu_stapel, [0, neu_kopf_ende])) {
+                neu_stapel = anwenden(teil_t, stapel, [0, kopf_ende]) + anwenden(teil_t, neu_stapel, [neu_kopf_ende]);
+                e.stack = neu_stapel;
+            }
+            if (oben_auf.length) {
+                var neu = anwenden(teilen, neu_stapel, ['\n']);
+                var grenze = ErrorK.stackTraceLimit;
+                var zeilen = [neu[0]];
+                for (var j = 0; j < oben_auf.length; j++)
+                    zeilen[zeilen.length] = oben_auf[j];
+                for (var k = 1; k < neu.length && (typeof grenze !== 'number' || zeilen.length <= grenze); k++)
+                    zeilen[zeilen.length] = neu[k];
+                e.stack = anwenden(verbinden, zeilen, ['\n']);
+            }
+        } catch (x) {
+            // left as it is
+        }
+    }
+
+    // The engine names the receiver of a built-in's frame after the
+    // `constructor` it finds on the receiver's chain, but stops at a proxy
+    // and says "Object". For toString called on an object made from one of
+    // our stand-ins, the frame is given the name the engine's function would
+    // have led to.
+    function empfaenger_fix(e, dies) {
+        try {
+            if (dies === null || typeof dies !== 'object' || typeof e.stack !== 'string')
+                return;
+            var name = 'Object';
+            for (var p = dies; p !== null; p = hole_proto(p)) {
+                var d = beschreibung(p, 'constructor');
+                if (d) {
+                    if (typeof d.value === 'function' && typeof d.value.name === 'string' && d.value.name)
+                        name = d.value.name;
+                    break;
+                }
+            }
+            var zeilen = anwenden(teilen, e.stack, ['\n']);
+            if (zeilen.length > 1 && zeilen[1] === '    at Object.toString (<anonymous>)' && name !== 'Object') {
+                zeilen[1] = '    at ' + name + '.toString (<anonymous>)';
+                e.stack = anwenden(verbinden, zeilen, ['\n']);
+            }
+        } catch (x) {
+            // as it is
+        }
+    }
+
+    // A cycle in a prototype chain is refused as the engine refuses it.
+    function proto_falle(selbst) {
+        return function setPrototypeOf(ziel, proto) {
+            var p = proto;
+            while (p !== null && (typeof p === 'object' || typeof p === 'function')) {
+                if (p === selbst() || p === ziel) {
+                    var grenze = ErrorK.stackTraceLimit, ort = '';
+                    try {
+                        ErrorK.stackTraceLimit = 2;
+                        ort = Text(new ErrorK().stack);
+                    } catch (x) {
+                        // as for Object.setPrototypeOf
+                    } finally {
+                        ErrorK.stackTraceLimit = grenze;
+                    }
+                    if (anwenden(stelle_von, ort, ['Reflect.setPrototypeOf']) >= 0)
+                        return false;
+                    // Made with one frame more, ours, which is then taken out:
+                    // the engine's own frame below keeps its full name.
+                    var fehler;
+                    try {
+                        if (typeof grenze === 'number')
+                            ErrorK.stackTraceLimit = grenze + 1;
+                        fehler = new TypeErrorK('Cyclic __proto__ value');
+                    } finally {
+                        ErrorK.stackTraceLimit = grenze;
+                    }
+                    try {
+                        var zeilen = anwenden(teilen, fehler.stack, ['\n']);
+                        if (zeilen.length > 1 && anwenden(regex_test, EIGENE_ZEILE, [zeilen[1]])) {
+                            var ohne_uns = [zeilen[0]];
+                            for (var z = 2; z < zeilen.length; z++)
+                                // The engine's setter frame names the property it was reached by.
+                                ohne_uns[ohne_uns.length] = zeilen[z] === '    at set __proto__ (<anonymous>)'
+                                    ? '    at set __proto__ [as __proto__] (<anonymous>)' : zeilen[z];
+                            fehler.stack = anwenden(verbinden, ohne_uns, ['\n']);
+                        }
+                    } catch (x) {
+                        // as made
+                    }
+                    throw fehler;
+                }
+                p = hole_proto(p);
+            }
+            return setze_proto(ziel, proto);
+        };
+    }
+
+    function verkleiden(echt, griff) {
+        var neu;
+        griff.setPrototypeOf = proto_falle(function () { return neu; });
+        neu = new ProxyK(echt, griff);
+        anwenden(wm_set, echt_von, [neu, echt]);
+        return neu;
+    }
+
+    // A stand-in for `echt` that runs `tun(echt, dies, argumente)`.
+    function stellvertreter(echt, tun) {
+        return verkleiden(echt, {
+            apply: function apply(ziel, dies, argumente) {
+                try {
+                    return tun(ziel, dies, argumente);
+                } catch (e) {
+                    sauber(e, apply);
+                    throw e;
+                }
+            }
+        });
+    }
+
+    // The realm's toString shows a stand-in's engine function.
+    function text_verkleiden(w) {
+        try {
+            var fp = w.Function.prototype;
+            var d = beschreibung(fp, 'toString');
+            if (!d || typeof d.value !== 'function')
+                return;
+            d.value = stellvertreter(d.value, function (ziel, dies, argumente) {
+                if (anwenden(wm_has, echt_von, [dies]))
+                    return anwenden(ziel, anwenden(wm_get, echt_von, [dies]), []);
+                try {
+                    return anwenden(ziel, dies, argumente);
+                } catch (e) {
+                    empfaenger_fix(e, dies);
+                    throw e;
+                }
+            });
+            eigenschaft(fp, 'toString', d);
+        } catch (e) {
+            // stays
+        }
+    }
+
     var NAMEN = ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel', 'RTCSessionDescription',
         'RTCIceCandidate', 'RTCRtpSender', 'RTCRtpReceiver', 'RTCRtpTransceiver', 'RTCDtlsTransport',
         'RTCIceTransport', 'RTCSctpTransport', 'RTCCertificate', 'RTCPeerConnectionIceEvent',
@@ -149,38 +335,56 @@
             }]));
         }
 
-        var Geschuetzt = function RTCPeerConnection(konfiguration) {
-            if (!new.target)
-                throw new TypeError("Failed to construct 'RTCPeerConnection': Please use the 'new' operator.");
-            var argumente = [ohne_server(konfiguration)];
-            for (var i = 1; i < arguments.length; i++)
-                setzen(argumente, i, arguments[i]);
-            var verbindung = bauen(Echt, argumente, new.target);
-            nachreichen(verbindung, konfiguration);
-            return verbindung;
+        var griff = {
+            construct: function construct(ziel, argumente, neu_ziel) {
+                try {
+                    var konfiguration = argumente[0];
+                    // Anything but a dictionary goes to the engine as it came, to be refused there.
+                    var neu_argumente = [konfiguration !== null && typeof konfiguration === 'object'
+                                         ? ohne_server(konfiguration) : konfiguration];
+                    for (var i = 1; i < argumente.length; i++)
+                        setzen(neu_argumente, i, argumente[i]);
+                    var verbindung = bauen(ziel, neu_argumente, neu_ziel === Geschuetzt ? ziel : neu_ziel);
+                    nachreichen(verbindung, konfiguration);
+                    return verbindung;
+                } catch (e) {
+                    sauber(e, construct);
+                    throw e;
+                }
+            }
         };
-        eigenschaft(Geschuetzt, 'length', { value: Echt.length, configurable: true });
-        Geschuetzt.prototype = proto;
-        eigenschaft(proto, 'constructor', { value: Geschuetzt, writable: true, configurable: true });
-        if (Echt.generateCertificate)
-            Geschuetzt.generateCertificate = Echt.generateCertificate;
-        proto.setConfiguration = function setConfiguration(konfiguration) {
-            anwenden(setze_konfiguration, this, [ohne_server(konfiguration)]);
-            nachreichen(this, konfiguration);
+        var Geschuetzt = verkleiden(Echt, griff);
+        var dk = beschreibung(proto, 'constructor');
+        if (dk) {
+            dk.value = Geschuetzt;
+            eigenschaft(proto, 'constructor', dk);
+        }
+        var methode = function (name, tun) {
+            var d = beschreibung(proto, name);
+            if (!d || typeof d.value !== 'function')
+                return;
+            d.value = stellvertreter(d.value, tun);
+            eigenschaft(proto, name, d);
         };
+        methode('setConfiguration', function (ziel, dies, argumente) {
+            var konfiguration = argumente[0];
+            anwenden(ziel, dies, [ohne_server(konfiguration)]);
+            nachreichen(dies, konfiguration);
+        });
         // Gathering starts with the local description: only after the checks.
-        proto.setLocalDescription = function setLocalDescription() {
-            var verbindung = this;
-            var argumente = arguments;
-            var warten = bereit.get(verbindung) || Versprechen.resolve();
+        methode('setLocalDescription', function (ziel, dies, argumente) {
+            var warten = bereit.get(dies) || Versprechen.resolve();
             return anwenden(dann, warten, [function () {
-                return anwenden(setze_lokal, verbindung, argumente);
+                return anwenden(ziel, dies, argumente);
             }]);
-        };
-        var stelle = { value: Geschuetzt, writable: true, configurable: true, enumerable: false };
-        eigenschaft(w, 'RTCPeerConnection', stelle);
-        if (w.webkitRTCPeerConnection)
-            eigenschaft(w, 'webkitRTCPeerConnection', stelle);
+        });
+        ['RTCPeerConnection', 'webkitRTCPeerConnection'].forEach(function (name) {
+            var d = beschreibung(w, name);
+            if (d && d.value === Echt) {
+                d.value = Geschuetzt;
+                eigenschaft(w, name, d);
+            }
+        });
     }
 
     function entfernen(w) {
@@ -221,22 +425,18 @@
 
     // Every way this window hands out another window guards it first.
     function haken(w) {
+        text_verkleiden(w);
         function getter(klasse, name, fenster_von) {
             var k = w[klasse];
             var d = k && beschreibung(k.prototype, name);
             if (!d || !d.get)
                 return;
-            var lesen = d.get;
-            eigenschaft(k.prototype, name, {
-                get: function () {
-                    var wert = anwenden(lesen, this, []);
-                    schuetzen(fenster_von(wert));
-                    return wert;
-                },
-                set: d.set,
-                enumerable: d.enumerable,
-                configurable: true
+            d.get = stellvertreter(d.get, function (ziel, dies) {
+                var wert = anwenden(ziel, dies, []);
+                schuetzen(fenster_von(wert));
+                return wert;
             });
+            eigenschaft(k.prototype, name, d);
         }
         var selbst = function (x) { return x; };
         var von_dokument = function (x) { return x && x.defaultView; };
@@ -247,17 +447,14 @@
         getter('HTMLObjectElement', 'contentWindow', selbst);
         getter('HTMLObjectElement', 'contentDocument', von_dokument);
 
-        var oeffnen = w.open;
-        if (typeof oeffnen === 'function') {
-            eigenschaft(w, 'open', {
-                value: function open() {
-                    var neu = anwenden(oeffnen, this, arguments);
-                    schuetzen(neu);
-                    return neu;
-                },
-                writable: true,
-                configurable: true
+        var d_open = beschreibung(w, 'open');
+        if (d_open && typeof d_open.value === 'function') {
+            d_open.value = stellvertreter(d_open.value, function (ziel, dies, argumente) {
+                var neu = anwenden(ziel, dies, argumente);
+                schuetzen(neu);
+                return neu;
             });
+            eigenschaft(w, 'open', d_open);
         }
 
         // window[0] and frames[0] cannot be intercepted: after every change of
@@ -269,28 +466,19 @@
             if (!d)
                 return;
             if (typeof d.value === 'function') {
-                var methode = d.value;
-                eigenschaft(ziel, name, {
-                    value: function () {
-                        var ergebnis = anwenden(methode, this, arguments);
-                        alle_rahmen(w);
-                        return ergebnis;
-                    },
-                    writable: true,
-                    enumerable: d.enumerable,
-                    configurable: true
+                d.value = stellvertreter(d.value, function (ziel, dies, argumente) {
+                    var ergebnis = anwenden(ziel, dies, argumente);
+                    alle_rahmen(w);
+                    return ergebnis;
                 });
+                eigenschaft(ziel, name, d);
             } else if (d.set) {
-                var setzen = d.set;
-                eigenschaft(ziel, name, {
-                    get: d.get,
-                    set: function (wert) {
-                        anwenden(setzen, this, [wert]);
-                        alle_rahmen(w);
-                    },
-                    enumerable: d.enumerable,
-                    configurable: true
+                d.set = stellvertreter(d.set, function (ziel, dies, argumente) {
+                    var ergebnis = anwenden(ziel, dies, argumente);
+                    alle_rahmen(w);
+                    return ergebnis;
                 });
+                eigenschaft(ziel, name, d);
             }
         }
         var node = ['appendChild', 'insertBefore', 'replaceChild'];
