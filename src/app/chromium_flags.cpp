@@ -47,6 +47,10 @@ QStringList chromium_flags(const Json &daten)
     // With a proxy, WebRTC must not send UDP around it, whatever the switch says.
     if (schalter_an(daten, "webrtc_ip_schutz") || proxy != ProxyZustand::aus)
         flags << QStringLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp");
+    // The engine's own language: navigator.language, Intl and Date's texts
+    // agree in every realm without a patch (the window keeps its German).
+    if (schalter_an(daten, "sprache_vereinheitlichen"))
+        flags << QStringLiteral("--lang=en-US");
     if (schalter_an(daten, "engine_haertung"))
         flags << QStringLiteral("--no-pings") << QStringLiteral("--disable-background-networking")
               << QStringLiteral("--disable-domain-reliability") << QStringLiteral("--disable-breakpad");

@@ -3,6 +3,7 @@
 #include "app/einstellungen.h"
 
 #include "app/schalter.h"
+#include "app/spurlos.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,8 +70,8 @@ int ordner_anlegen(const QString &ordner)
 
 } // namespace
 
-QString DATEN_ORDNER() { return QDir::homePath() + QStringLiteral("/.nebelkauz"); }
-QString ALTER_DATEN_ORDNER() { return QDir::homePath() + QStringLiteral("/.stubenlicht"); }
+QString DATEN_ORDNER() { return echtes_heim() + QStringLiteral("/.nebelkauz"); }
+QString ALTER_DATEN_ORDNER() { return echtes_heim() + QStringLiteral("/.stubenlicht"); }
 QString EINSTELLUNGS_DATEI() { return DATEN_ORDNER() + QStringLiteral("/einstellungen.json"); }
 
 const Json &LISTEN_STANDARD_AKTIV()

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 
 #include <csignal>
 #include <cstdlib>
@@ -31,6 +32,25 @@ QString basis_ordner()
     if (!laufzeit.isEmpty() && info.isDir() && info.isWritable() && info.isAbsolute())
         return laufzeit;
     return QDir::tempPath();
+}
+
+QString &heim_speicher()
+{
+    static QString heim;
+    return heim;
+}
+
+QString &download_speicher()
+{
+    static QString ordner;
+    return ordner;
+}
+
+QString xml_text(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"));
 }
 
 int signal_rohr[2] = {-1, -1};
@@ -111,4 +131,122 @@ void spurlos_bei_signal_aufraeumen()
     aktion.sa_flags = SA_RESTART;
     for (int nummer : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(nummer, &aktion, nullptr);
+}
+
+QStringList feste_schriften()
+{
+    static const char *const DATEIEN[] = {
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
+        "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+        "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
+        "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf",
+        "/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf",
+        "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf",
+        "/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf",
+        "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf",
+        "/usr/share/fonts/truetype/liberation2/LiberationSerif-BoldItalic.ttf",
+        "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf",
+        "/usr/share/fonts/truetype/liberation2/LiberationMono-Bold.ttf",
+        "/usr/share/fonts/truetype/liberation2/LiberationMono-Italic.ttf",
+        "/usr/share/fonts/truetype/liberation2/LiberationMono-BoldItalic.ttf",
+        "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
+    };
+    QStringList da;
+    for (const char *datei : DATEIEN)
+        if (QFileInfo::exists(QString::fromLatin1(datei)))
+            da << QString::fromLatin1(datei);
+    return da;
+}
+
+QString schriften_konfiguration(const QString &schriften_ordner, const QString &cache_ordner)
+{
+    // Families a page asks for by name, and what answers them here. A name
+    // that is not listed falls back to the default (DejaVu Sans) on every machine.
+    struct Familie
+    {
+        const char *name;
+        const char *ersatz;
+    };
+    static constexpr Familie FAMILIEN[] = {
+        {"sans-serif", "DejaVu Sans"},          {"serif", "DejaVu Serif"},
+        {"monospace", "DejaVu Sans Mono"},      {"emoji", "Noto Color Emoji"},
+        {"system-ui", "DejaVu Sans"},           {"Arial", "Liberation Sans"},
+        {"Helvetica", "Liberation Sans"},       {"Times New Roman", "Liberation Serif"},
+        {"Times", "Liberation Serif"},          {"Courier New", "Liberation Mono"},
+        {"Courier", "Liberation Mono"},
+    };
+    QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                  "<fontconfig>\n");
+    text += QStringLiteral("  <dir>") + xml_text(schriften_ordner) + QStringLiteral("</dir>\n");
+    text += QStringLiteral("  <cachedir>") + xml_text(cache_ordner) + QStringLiteral("</cachedir>\n");
+    for (const Familie &f : FAMILIEN)
+        text += QStringLiteral("  <alias binding=\"same\"><family>") + QLatin1String(f.name)
+                + QStringLiteral("</family><prefer><family>") + QLatin1String(f.ersatz)
+                + QStringLiteral("</family><family>Noto Color Emoji</family></prefer></alias>\n");
+    // Any other name: the default family, then emoji for what it lacks.
+    text += QStringLiteral("  <alias><family>DejaVu Sans</family><default><family>Noto Color Emoji</family></default></alias>\n");
+    // One way of rendering, whatever the desktop prefers.
+    text += QStringLiteral("  <match target=\"font\">\n"
+                           "    <edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit>\n"
+                           "    <edit name=\"hinting\" mode=\"assign\"><bool>true</bool></edit>\n"
+                           "    <edit name=\"hintstyle\" mode=\"assign\"><const>hintslight</const></edit>\n"
+                           "    <edit name=\"rgba\" mode=\"assign\"><const>none</const></edit>\n"
+                           "    <edit name=\"lcdfilter\" mode=\"assign\"><const>lcddefault</const></edit>\n"
+                           "    <edit name=\"embeddedbitmap\" mode=\"assign\"><bool>false</bool></edit>\n"
+                           "  </match>\n");
+    text += QStringLiteral("</fontconfig>\n");
+    return text;
+}
+
+void umgebung_vereinheitlichen(const QString &ordner, bool sprache)
+{
+    if (sprache)
+        qputenv("TZ", "UTC");
+    if (ordner.isEmpty())
+        return;
+    const QString schriften = ordner + QStringLiteral("/schriften");
+    const QString cache = ordner + QStringLiteral("/schriften-cache");
+    if (!QDir().mkpath(schriften) || !QDir().mkpath(cache))
+        return;
+    for (const QString &datei : feste_schriften())
+        QFile::link(datei, schriften + QLatin1Char('/') + QFileInfo(datei).fileName());
+    QFile konfiguration(ordner + QStringLiteral("/fonts.conf"));
+    if (!konfiguration.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    konfiguration.write(schriften_konfiguration(schriften, cache).toUtf8());
+    konfiguration.close();
+    qputenv("FONTCONFIG_FILE", QFile::encodeName(konfiguration.fileName()));
+    qunsetenv("FONTCONFIG_PATH");
+    qunsetenv("FONTCONFIG_SYSROOT");
+}
+
+void heim_umlenken(const QString &ordner)
+{
+    if (ordner.isEmpty() || !heim_speicher().isEmpty())
+        return;
+    const QString heim = ordner + QStringLiteral("/heim");
+    if (!QDir().mkpath(heim))
+        return;
+    // Read while HOME is still the user's: Qt resolves the XDG folders through it.
+    download_speicher() = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    heim_speicher() = QDir::homePath();
+    // The desktop's settings (theme, fonts of the window) are still read
+    // from the user's folder; anything written to the data folder goes below
+    // the private one.
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(heim_speicher() + QStringLiteral("/.config")));
+    qputenv("HOME", QFile::encodeName(heim));
+}
+
+QString echtes_heim() { return heim_speicher().isEmpty() ? QDir::homePath() : heim_speicher(); }
+
+QString download_ordner()
+{
+    return download_speicher().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
+                                         : download_speicher();
 }

@@ -263,14 +263,11 @@ private slots:
         QVERIFY2(lauf.ausgabe.contains("ende=" + QByteArray::number(128 + SIGTERM)), lauf.ausgabe + lauf.fehler);
 
         // The program's own folder (the settings and the folder for own block
-        // lists, made at start) and the engine's NSS certificate store, the one
-        // thing it insists on writing; that store only holds what a user
-        // imports himself.
+        // lists, made at start), nothing else: the engine's certificate store
+        // ("~/.pki/nssdb", found through HOME) went into the private folder.
         const QStringList programm{".nebelkauz", ".nebelkauz/blocklisten", ".nebelkauz/einstellungen.json"};
-        const QStringList nss{".pki", ".pki/nssdb", ".pki/nssdb/cert9.db", ".pki/nssdb/key4.db",
-                              ".pki/nssdb/pkcs11.txt"};
         const QStringList gefunden = Lauf::inhalt(lauf.home.path());
-        QCOMPARE(gefunden.join(QLatin1Char(' ')), (programm + nss).join(QLatin1Char(' ')));
+        QCOMPARE(gefunden.join(QLatin1Char(' ')), programm.join(QLatin1Char(' ')));
         // The private runtime folder went with the program. What stays is the
         // folder through which a later start finds the running one: its socket
         // and lock file, no browsing data; a later start takes them over.

@@ -54,6 +54,11 @@ private slots:
         QTest::newRow("alles aus") << QByteArray("{}") << "";
         QTest::newRow("webrtc") << QByteArray("{\"webrtc_ip_schutz\": true}") << WEBRTC;
         QTest::newRow("haertung") << QByteArray("{\"engine_haertung\": 1}") << HAERTUNG;
+        // The engine's own language, so pages read en-US without a patch.
+        QTest::newRow("sprache") << QByteArray("{\"sprache_vereinheitlichen\": true}") << "--lang=en-US";
+        QTest::newRow("sprache und haertung")
+            << QByteArray("{\"engine_haertung\": true, \"sprache_vereinheitlichen\": true, \"webrtc_ip_schutz\": true}")
+            << WEBRTC + " --lang=en-US " + HAERTUNG;
         // With the proxy: WebRTC kept from UDP around it, and no name resolved
         // locally but the proxy's own.
         QTest::newRow("proxy") << QByteArray("{\"proxy_aktiv\": true, \"proxy_adresse\": \"127.0.0.1:9050\"}")
@@ -200,7 +205,7 @@ private slots:
 
     void standardwerte()
     {
-        QCOMPARE(chromium_flags(STANDARD_EINSTELLUNGEN()).join(' '), WEBRTC + " " + HAERTUNG);
+        QCOMPARE(chromium_flags(STANDARD_EINSTELLUNGEN()).join(' '), WEBRTC + " --lang=en-US " + HAERTUNG);
     }
 
     void verbinden_data()
@@ -235,7 +240,7 @@ private slots:
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", " --proxy-server=\"http://a b\" ");
         chromium_flags_setzen(STANDARD_EINSTELLUNGEN());
         QCOMPARE(qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS"),
-                 "--proxy-server=\"http://a b\"  " + WEBRTC + " " + HAERTUNG);
+                 "--proxy-server=\"http://a b\"  " + WEBRTC + " --lang=en-US " + HAERTUNG);
     }
 };
 
