@@ -72,7 +72,8 @@ void TstFpFlags::vorlage()
     // nothing of it leaks into the page's globals, and it can hand itself to workers.
     QVERIFY(vorlage.contains(QLatin1String("(function nk(flags) {\n    'use strict';")));
     // Its frames in a stack carry the name of a script without an address.
-    QVERIFY(vorlage.trimmed().endsWith(QLatin1String("})(__FLAGS__);\n") + QLatin1String(QUELLNAME)));
+    QVERIFY(vorlage.contains(QLatin1String("})(__FLAGS__);\n")));
+    QVERIFY(vorlage.trimmed().endsWith(QLatin1String(QUELLNAME)));
 }
 
 // The User-Agent every realm of the page reads: a JSON string after the

@@ -17,7 +17,7 @@ private slots:
         QTest::newRow("genau") << QSize(1200, 800) << QSize(1200, 800);
         QTest::newRow("abgerundet") << QSize(1366, 657) << QSize(1200, 600);
         QTest::newRow("knapp darunter") << QSize(1399, 699) << QSize(1200, 600);
-        QTest::newRow("gross") << QSize(2560, 1339) << QSize(1920, 1000);
+        QTest::newRow("gross") << QSize(2560, 1339) << QSize(1920, 1080);
         QTest::newRow("hoechstens") << QSize(1920, 1080) << QSize(1920, 1080);
         QTest::newRow("knapp unter hoechstens") << QSize(1919, 1079) << QSize(1800, 1000);
         QTest::newRow("sehr gross") << QSize(7680, 4320) << QSize(1920, 1080);
