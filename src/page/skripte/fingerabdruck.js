@@ -508,16 +508,18 @@
         // agree without a patch. Only an engine that still runs in another
         // language (the switch turned on after start) is corrected here.
         abschnitt(flags.sprache, function () {
+            // navigator.language is the engine's own language, which Intl and
+            // Date follow as well.
             var nav = schnittstelle('Navigator') || schnittstelle('WorkerNavigator');
             var n = g.navigator;
-            if (nav && n && (n.language !== 'en-US' || anwenden(verbinden, n.languages, [',']) !== 'en-US,en')) {
+            if (n && n.language === 'en-US')
+                return;
+            if (nav) {
                 var sprachen = g.Object.freeze(g.Array.of('en-US', 'en'));
                 fest(nav, 'language', 'en-US');
                 fest(nav, 'languages', sprachen);
             }
-            var intl = g.Intl;
-            if (intl && new intl.DateTimeFormat().resolvedOptions().locale !== 'en-US')
-                sprache_schuetzen(g);
+            sprache_schuetzen(g);
         });
 
         abschnitt(flags.bildschirm, function () {
