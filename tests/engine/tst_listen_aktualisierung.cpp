@@ -225,17 +225,18 @@ private slots:
         const Runde r = runde(a);
         QCOMPARE(r.geaendert, 0);
         QCOMPARE(r.fehler.size(), 1);
-        QVERIFY2(r.fehler[0].contains(QLatin1String("beschädigt")), qPrintable(r.fehler[0]));
+        QVERIFY2(r.fehler[0].contains(QStringLiteral("beschädigt")), qPrintable(r.fehler[0]));
         QCOMPARE(lesen(datei(QStringLiteral("easylist"))), liste(200, "alt"));
     }
 
     void ueber_den_proxy()
     {
-        // A host only the proxy knows: the list arrives only through it.
+        // A host only the proxy knows (one the test certificate names):
+        // the list arrives only through it.
         Einstellungen einst;
         einst.daten["listen_aktiv"] = Json{{"easylist", true}};
         alte_liste(liste(10, "alt"));
-        const QString url = QStringLiteral("https://listen.nk-proxy.example/aktuell");
+        const QString url = QStringLiteral("https://www.beispiel.test/aktuell");
         antworten = [](const Anfrage &) {
             Antwort a;
             a.typ = "text/plain";
@@ -251,7 +252,7 @@ private slots:
         QVERIFY2(r.fehler.isEmpty(), qPrintable(r.fehler.join('\n')));
         QCOMPARE(r.geaendert, 1);
         QCOMPARE(lesen(datei(QStringLiteral("easylist"))), liste(10, "proxy"));
-        QVERIFY(!srv->anfragen_an(QStringLiteral("nk-proxy.example")).isEmpty());
+        QVERIFY(!srv->anfragen_an(QStringLiteral("www.beispiel.test/aktuell")).isEmpty());
     }
 
     void unveraendert_ohne_datei()
