@@ -493,6 +493,7 @@ void _netzregel(QStringView zeile, RegelTabelle &ziel, const QSet<QString> *aufg
 
     QStringView muster_text;
     QString schluessel;
+    QStringView domain_schluessel; // a Host rule's key as written, when it is lower case already
     bool links = false, rechts = koerper.endsWith(QLatin1Char('|'));
     if (koerper.startsWith(QLatin1StringView("||"))) {
         const QStringView rest = koerper.sliced(2);
@@ -503,7 +504,10 @@ void _netzregel(QStringView zeile, RegelTabelle &ziel, const QSet<QString> *aufg
         if (lauf > 0 && !domain_roh.endsWith(QLatin1Char('.')) && !domain_roh.startsWith(QLatin1Char('.')) &&
             !(lauf < rest.size() && rest[lauf] == QLatin1Char('*'))) {
             regel.anker = Anker::Host;
-            schluessel = ascii_klein(domain_roh);
+            if (hat_grossbuchstaben(domain_roh))
+                schluessel = ascii_klein(domain_roh);
+            else
+                domain_schluessel = domain_roh;
             muster_text = rest.sliced(lauf);
         } else {
             regel.anker = Anker::Label;
@@ -537,7 +541,13 @@ void _netzregel(QStringView zeile, RegelTabelle &ziel, const QSet<QString> *aufg
         std::all_of(muster_text.begin(), muster_text.end(), [](QChar c) { return ist_token_zeichen(c.unicode()); }))
         return;
 
-    const QString text = regel.gross_klein ? muster_text.toString() : ascii_klein(muster_text);
+    // Most patterns are lower case already: copied only when letters change.
+    QString text_kopie;
+    QStringView text = muster_text;
+    if (!regel.gross_klein && hat_grossbuchstaben(muster_text)) {
+        text_kopie = ascii_klein(muster_text);
+        text = text_kopie;
+    }
     thread_local QString puffer;
     // Options alone, or a pattern that takes any address: no pattern to test.
     const bool ohne_muster = regel.anker != Anker::Regex && regel.anker != Anker::Host && passt_immer(text);
@@ -579,7 +589,7 @@ void _netzregel(QStringView zeile, RegelTabelle &ziel, const QSet<QString> *aufg
     // A rule without a token that holds only for some sites is filed under
     // each of them instead: asked only for requests of those sites' pages,
     // not for every request.
-    if (schluessel.size() == 1 && !regel.incl.isEmpty() && regel.incl.size() <= 1000 &&
+    if (regel.anker != Anker::Host && schluessel.size() == 1 && !regel.incl.isEmpty() && regel.incl.size() <= 1000 &&
         std::all_of(regel.incl.cbegin(), regel.incl.cend(), [](const QString &d) {
             return !d.isEmpty() && std::all_of(d.begin(), d.end(), [](QChar c) { return c.unicode() < 0x80; });
         })) {
@@ -588,7 +598,10 @@ void _netzregel(QStringView zeile, RegelTabelle &ziel, const QSet<QString> *aufg
         ziel.kopien_abziehen(regel.incl.size() - 1); // one rule, however often filed
         return;
     }
-    ziel.anhaengen(schluessel, std::move(regel), zeichen);
+    if (!domain_schluessel.isEmpty())
+        ziel.anhaengen(domain_schluessel, std::move(regel), zeichen);
+    else
+        ziel.anhaengen(schluessel, std::move(regel), zeichen);
 }
 
 bool _domain_in(const QString &host, const QSet<QString> &menge)
