@@ -11,6 +11,7 @@
 #include "filter/regel.h"
 #include "page/seite.h"
 #include "window/ansicht.h"
+#include "kern/schutzkern.h"
 #include "window/browser.h"
 
 #include <QApplication>
@@ -57,19 +58,20 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Einstellungen einst;
     einst.daten["startseite"] = "about:blank";
-    Browser fenster(&einst);
+    Schutzkern kern(&einst);
+    Browser fenster(kern);
     QElapsedTimer warten;
     warten.start();
-    while (!fenster.blocker.hat_regeln() && warten.elapsed() < 30000)
+    while (!fenster.kern().blocker().hat_regeln() && warten.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!fenster.blocker.hat_regeln()) {
+    if (!fenster.kern().blocker().hat_regeln()) {
         std::fprintf(stderr, "lists not loaded\n");
         return 1;
     }
     auto *seite = qobject_cast<Seite *>(fenster.aktuell()->page());
     const QStringList hosts{QStringLiteral("www.spiegel.de"), QStringLiteral("www.heise.de"),
                             QStringLiteral("www.bbc.co.uk"), QStringLiteral("github.com")};
-    std::printf("%s\n", qPrintable(fenster.blocker.info()));
+    std::printf("%s\n", qPrintable(fenster.kern().blocker().info()));
     for (const bool kosmetik : {true, false, true, false}) {
         einst.daten["kosmetik_filter"] = kosmetik;
         std::vector<double> zeiten;

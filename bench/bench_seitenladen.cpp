@@ -21,9 +21,10 @@
 #include "app/einstellungen.h"
 #include "app/schalter.h"
 #include "app/spurlos.h"
-#include "app/start.h"
+#include "start/start.h"
 #include "filter/regel.h"
 #include "window/ansicht.h"
+#include "kern/schutzkern.h"
 #include "window/browser.h"
 #include "testserver.h"
 
@@ -189,7 +190,8 @@ int kind_browser(int argc, char **argv, const QUrl &url)
     vor_der_anwendung(einst, laufzeit);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nebelkauz"));
-    Browser fenster(&einst);
+    Schutzkern kern(&einst);
+    Browser fenster(kern);
     fenster.resize(1280, 900);
     fenster.show();
     // Navigation as the user does it, once the lists are read.
@@ -198,12 +200,14 @@ int kind_browser(int argc, char **argv, const QUrl &url)
     auto *warten = new QTimer(&fenster);
     QObject::connect(warten, &QTimer::timeout, &fenster, [&, warten] {
         const bool listen = !QDir(QDir::homePath() + QStringLiteral("/.nebelkauz/listen")).isEmpty();
-        if (seit.elapsed() < 1500 || (listen && !fenster.blocker.hat_regeln() && seit.elapsed() < 20000))
+        if (seit.elapsed() < 1500 || (listen && !fenster.kern().blocker().hat_regeln() && seit.elapsed() < 20000))
             return;
         warten->stop();
         nacheinander_laden(fenster.aktuell(), [&] {
-            fenster.adressleiste->setText(url.toString());
-            fenster.navigiere();
+            // Typed into the address bar, as a user opens a page.
+            auto *adressleiste = fenster.findChild<QLineEdit *>(QStringLiteral("adressleiste"));
+            adressleiste->setText(url.toString());
+            emit adressleiste->returnPressed();
         });
     });
     warten->start(100);

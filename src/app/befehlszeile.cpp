@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "app/befehlszeile.h"
 
-#include "window/navigation.h"
+#include "app/navigation.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,57 +1,65 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
+#include "features/downloads.h"
+
 #include "app/dialoge.h"
+#include "app/einstellungen.h"
 #include "features/download_fehler.h"
 #include "features/download_regeln.h"
-#include "window/browser.h"
+#include "app/spurlos.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 
-void Browser::_download_bereich()
+Downloads::Downloads(const Einstellungen &einst, QMainWindow *fenster)
+    : QObject(fenster), _einst(einst), _fenster(fenster)
 {
-    download_liste = new QListWidget(this);
-    download_dock = new QDockWidget(QStringLiteral("Downloads (Doppelklick öffnet den Ordner)"), this);
-    download_dock->setObjectName(QStringLiteral("download_dock"));
-    download_dock->setWidget(download_liste);
-    addDockWidget(Qt::BottomDockWidgetArea, download_dock);
+    _liste = new QListWidget(fenster);
+    _liste->setObjectName(QStringLiteral("download_liste"));
+    _dock = new QDockWidget(QStringLiteral("Downloads (Doppelklick öffnet den Ordner)"), fenster);
+    _dock->setObjectName(QStringLiteral("download_dock"));
+    _dock->setWidget(_liste);
+    fenster->addDockWidget(Qt::BottomDockWidgetArea, _dock);
     // The folder, never the file: opening a freshly downloaded file would run
     // whatever the desktop associates with it.
-    connect(download_liste, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem *eintrag) {
+    connect(_liste, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem *eintrag) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(eintrag->data(Qt::UserRole).toString()));
     });
-    download_dock->hide();
+    _dock->hide();
 }
 
-void Browser::downloads_umschalten() { download_dock->setVisible(download_dock->isHidden()); }
+void Downloads::umschalten() { _dock->setVisible(_dock->isHidden()); }
 
-void Browser::download_angefragt(QWebEngineDownloadRequest *anfrage)
+int Downloads::laufende() const
 {
-    // First, for every request: the HTTPS fallback check must know that a
-    // download, not a failed page, ended the last load.
-    letzter_download = monoton_sekunden();
+    int n = 0;
+    for (const auto &anfrage : _angenommen)
+        n += anfrage && anfrage->state() == QWebEngineDownloadRequest::DownloadInProgress;
+    return n;
+}
 
+void Downloads::angefragt(QWebEngineDownloadRequest *anfrage)
+{
     const QString name = download_name(anfrage->downloadFileName());
-    if (einst.schalter("download_warnung") && gefaehrliche_endung(name)) {
-        if (!dialoge::frage(this, QStringLiteral("Möglicherweise gefährliche Datei"), download_warnung_text(name),
-                            dialoge::Art::Warnung)) {
+    if (_einst.schalter("download_warnung") && gefaehrliche_endung(name)) {
+        if (!dialoge::frage(_fenster, QStringLiteral("Möglicherweise gefährliche Datei"),
+                            download_warnung_text(name), dialoge::Art::Warnung)) {
             anfrage->cancel();
             return;
         }
     }
 
-    // The folder chosen last in this run, kept on the window (not on disk).
-    static const char *const LETZTER_ORDNER = "nk_letzter_download_ordner";
     const QString ziel = dialoge::datei_speichern(
-        this, QStringLiteral("Datei speichern"),
-        download_startpfad(property(LETZTER_ORDNER).toString(),
-                           QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), name));
+        _fenster, QStringLiteral("Datei speichern"),
+        download_startpfad(_letzter_ordner, download_ordner(),
+                           name));
     const QFileInfo info(ziel);
     if (ziel.isEmpty() || info.fileName().isEmpty()) {
         anfrage->cancel();
@@ -59,15 +67,16 @@ void Browser::download_angefragt(QWebEngineDownloadRequest *anfrage)
     }
     const QString ordner = info.absolutePath();
     const QString datei = info.fileName();
-    setProperty(LETZTER_ORDNER, ordner);
+    _letzter_ordner = ordner;
     anfrage->setDownloadDirectory(ordner);
     anfrage->setDownloadFileName(datei);
     anfrage->accept();
+    _angenommen.append(anfrage);
 
     auto *eintrag = new QListWidgetItem(datei + QStringLiteral(" – 0 %"));
     eintrag->setData(Qt::UserRole, ordner);
-    download_liste->addItem(eintrag);
-    download_dock->show();
+    _liste->addItem(eintrag);
+    _dock->show();
 
     // Entries are never removed, so the item lives as long as the list.
     auto aktualisieren = [anfrage, eintrag, datei] {
@@ -77,6 +86,6 @@ void Browser::download_angefragt(QWebEngineDownloadRequest *anfrage)
             text += QStringLiteral(": ") + download_fehler_text(anfrage->interruptReason());
         eintrag->setText(text);
     };
-    connect(anfrage, &QWebEngineDownloadRequest::receivedBytesChanged, download_liste, aktualisieren);
-    connect(anfrage, &QWebEngineDownloadRequest::stateChanged, download_liste, aktualisieren);
+    connect(anfrage, &QWebEngineDownloadRequest::receivedBytesChanged, _liste, aktualisieren);
+    connect(anfrage, &QWebEngineDownloadRequest::stateChanged, _liste, aktualisieren);
 }

@@ -36,18 +36,6 @@ bool gleich(const Json &a, const Json &b)
 
 } // namespace
 
-QString erste_zeichen(const QString &text, int anzahl)
-{
-    qsizetype i = 0;
-    for (int n = 0; n < anzahl && i < text.size(); ++n) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            i += 2;
-        else
-            i += 1;
-    }
-    return text.left(i);
-}
-
 QString lz_titel(const Json &eintrag) { return text_glied(eintrag, "titel"); }
 QString lz_url(const Json &eintrag) { return text_glied(eintrag, "url"); }
 

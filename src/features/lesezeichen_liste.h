@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #pragma once
 
+#include "app/beschriftung.h"
 #include "app/einstellungen.h"
 
 #include <QString>
@@ -11,8 +12,6 @@
 // helpers never throw on such elements. Only a text `url` is an address; an
 // element without one is never "the current page" but stays removable.
 
-// The first `anzahl` Unicode code points of `text` (a surrogate pair is never split).
-QString erste_zeichen(const QString &text, int anzahl);
 
 // The member `titel`/`url` of a record when it is a text, otherwise empty.
 QString lz_titel(const Json &eintrag);

@@ -4,13 +4,14 @@
 
 #include "app/dialoge.h"
 #include "filter/listen.h"
-#include "window/browser.h"
+#include "kern/schutzkern.h"
 
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -26,7 +27,7 @@ bool &schon_gefragt()
 class ErstesZeigen : public QObject
 {
 public:
-    explicit ErstesZeigen(Browser &fenster) : QObject(&fenster), _fenster(&fenster) {}
+    ErstesZeigen(QWidget &fenster, Schutzkern &kern) : QObject(&fenster), _fenster(&fenster), _kern(&kern) {}
 
 protected:
     bool eventFilter(QObject *objekt, QEvent *ereignis) override
@@ -35,10 +36,11 @@ protected:
             _fenster->removeEventFilter(this);
             if (!schon_gefragt()) {
                 schon_gefragt() = true;
-                QPointer<Browser> fenster = _fenster;
-                QTimer::singleShot(0, fenster, [fenster] {
-                    if (fenster)
-                        listen_anbieten(*fenster);
+                QPointer<QWidget> fenster = _fenster;
+                QPointer<Schutzkern> kern = _kern;
+                QTimer::singleShot(0, fenster, [fenster, kern] {
+                    if (fenster && kern)
+                        listen_anbieten(*fenster, *kern);
                 });
             }
             deleteLater();
@@ -47,7 +49,8 @@ protected:
     }
 
 private:
-    Browser *_fenster;
+    QWidget *_fenster;
+    Schutzkern *_kern;
 };
 
 bool eigene_liste_da()
@@ -86,19 +89,22 @@ QString listen_angebot_text(const QStringList &schluessel)
                           "verwenden“ ist eingeschaltet, hat ohne Listen aber keine einzige Regel.\n\n"
                           "Diese Listen jetzt herunterladen?")
         + namen
-        + QStringLiteral("\n\nDer Download läuft direkt von deinem Rechner zu den Listen-Anbietern, nicht über den "
-                         "Proxy. Bei „Nein“ bleibt alles, wie es ist; Nebelkauz fragt beim nächsten Start wieder.");
+        + QStringLiteral("\n\nDer Download läuft über den SOCKS5-Proxy, wenn er eingeschaltet ist, sonst direkt von "
+                         "deinem Rechner zu den Listen-Anbietern. Bei „Nein“ bleibt alles, wie es ist; Nebelkauz fragt beim nächsten Start wieder.");
 }
 
-void listen_anbieten(Browser &fenster)
+void listen_anbieten(QWidget &fenster, Schutzkern &kern)
 {
-    const QStringList schluessel = listen_angebot_schluessel(fenster.einst.daten);
+    const QStringList schluessel = listen_angebot_schluessel(kern.einst().daten);
     if (schluessel.isEmpty())
         return;
     if (dialoge::frage(&fenster, QStringLiteral("Filterlisten"), listen_angebot_text(schluessel)))
-        fenster.listen_herunterladen(schluessel);
+        kern.listen_herunterladen(schluessel);
 }
 
-void listen_angebot_vormerken(Browser &fenster) { fenster.installEventFilter(new ErstesZeigen(fenster)); }
+void listen_angebot_vormerken(QWidget &fenster, Schutzkern &kern)
+{
+    fenster.installEventFilter(new ErstesZeigen(fenster, kern));
+}
 
 void listen_angebot_neuer_start() { schon_gefragt() = false; }

@@ -7,7 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-class Browser;
+class QWidget;
+class Schutzkern;
 
 // With the switch for Adblock network rules on but no list on disk, the
 // network rules match nothing. The first window of a program start says so
@@ -23,13 +24,13 @@ QStringList listen_angebot_schluessel(const Json &daten);
 QString listen_angebot_text(const QStringList &schluessel);
 
 // Asks, through the dialog helper, whether to download `schluessel` now; on
-// Yes starts the download of the window, on No leaves everything as it is.
-void listen_anbieten(Browser &fenster);
+// Yes starts the core's download, on No leaves everything as it is.
+void listen_anbieten(QWidget &fenster, Schutzkern &kern);
 
 // Called by the window as it is built: when the first window of this process
 // is shown, the question is asked once (deferred to the event loop). Later
 // windows of the same process never ask.
-void listen_angebot_vormerken(Browser &fenster);
+void listen_angebot_vormerken(QWidget &fenster, Schutzkern &kern);
 
 // Test seam: the process counts as freshly started, as after a restart.
 void listen_angebot_neuer_start();

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
+#include "features/sicherheits_check.h"
+
 #include "app/chromium_flags.h"
 #include "app/dialoge.h"
 #include "features/bericht.h"
-#include "window/browser.h"
+#include "filter/blocker.h"
 
 #include <unistd.h>
 
-void Browser::sicherheits_check()
+void sicherheits_check_zeigen(QWidget *eltern, const Einstellungen &einst, const Blocker &blocker)
 {
     const Versionen versionen{toolkit_text(), QString::fromLatin1(qVersion()), chromium_version()};
     Laufzeit laufzeit;
@@ -19,5 +21,5 @@ void Browser::sicherheits_check()
     laufzeit.start = start_einstellungen();
     laufzeit.netzwerkregeln = blocker.hat_regeln();
     const QStringList zeilen = bericht_zeilen(einst.daten, laufzeit, versionen, blocker.info());
-    dialoge::info(this, QStringLiteral("Sicherheits-Check"), zeilen.join(QLatin1Char('\n')));
+    dialoge::info(eltern, QStringLiteral("Sicherheits-Check"), zeilen.join(QLatin1Char('\n')));
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
-#include "app/dialoge.h"
-#include "features/bericht.h"
-#include "window/browser.h"
+#include "features/update_erinnerung.h"
 
-void Browser::update_erinnerung()
+#include "app/dialoge.h"
+#include "app/einstellungen.h"
+#include "features/bericht.h"
+
+void update_erinnerung(QWidget *eltern, Einstellungen &einst)
 {
     if (!erinnerung_faellig(einst.daten, wanduhr_sekunden()))
         return;
@@ -16,6 +18,6 @@ void Browser::update_erinnerung()
     // The very first start only begins the count: a new user gets no box.
     if (erst)
         return;
-    dialoge::info(this, QStringLiteral("Update-Erinnerung"),
+    dialoge::info(eltern, QStringLiteral("Update-Erinnerung"),
                   erinnerung_text(QString::fromLatin1(qVersion()), chromium_version(), toolkit_name()));
 }

@@ -5,7 +5,6 @@
 #include "page/fehlerseite.h"
 #include "page/seite.h"
 #include "page/skript.h"
-#include "window/browser.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -61,7 +60,7 @@ void Seite::_fehlerseite_zeigen(quint64 nummer)
     if (nummer != _ladenummer || !_fehler)
         return;
     // The connection symbol must not go on calling the failed load encrypted.
-    browser->anzeige_aktualisieren();
+    emit anzeige_geaendert();
     const QString html = fehlerseite_html(_fehler->art, _fehler->url, _fehler->code);
     const QString skript = QStringLiteral(
         "(function (h) {"
@@ -89,7 +88,7 @@ void Seite::_https_merken(const QUrl &url)
     const QString schema = url.scheme();
     if (schema == QLatin1String("http")) {
         // The interceptor will upgrade it; if HTTPS then fails, HTTP may help.
-        if (browser->einst.schalter("https_only"))
+        if (_kern.einst().schalter("https_only"))
             _ohne_https_host = url.host();
     } else if (schema == QLatin1String("https") && url.host() != _ohne_https_host) {
         // Asked for with https:// (a link, a bookmark, the start page).

@@ -4,7 +4,7 @@
 
 #include "page/skript.h"
 #include "page/seiten_zustand.h"
-#include "window/browser.h"
+#include "app/einstellungen.h"
 
 #include <QUrl>
 
@@ -53,7 +53,8 @@ QString fp_skript_text(const QString &schluessel, const QString &site, const FpS
     return text.replace(QLatin1String("__FLAGS__"), fp_flags_text(schluessel, site, schalter, aus));
 }
 
-QString Browser::fp_skript(const QString &host) const
+QString fp_skript(const Einstellungen &einst, const SeitenZustand &seiten, const QString &host,
+                  const QString &user_agent)
 {
     FpSchalter schalter;
     schalter.hardware = einst.schalter("fp_hardware");
@@ -63,8 +64,12 @@ QString Browser::fp_skript(const QString &host) const
     schalter.webgl = einst.schalter("fp_webgl");
     schalter.webgl_aus = einst.schalter("webgl_aus");
     schalter.sprache = einst.schalter("sprache_vereinheitlichen");
+    // The identity alone makes no script: without a section on there is none,
+    // and a page keeps every engine feature (service workers included).
     if (!schalter.irgendeiner())
         return QString();
+    if (einst.schalter("ua_vereinheitlichen"))
+        schalter.user_agent = user_agent;
     const QString site = fp_site(host);
-    return fp_skript_text(seiten().fp_schluessel(site), site, schalter, seiten().schutz_aus(host));
+    return fp_skript_text(seiten.fp_schluessel(site), site, schalter, seiten.schutz_aus(host));
 }

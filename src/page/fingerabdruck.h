@@ -5,6 +5,9 @@
 #include <QString>
 #include <QtGlobal>
 
+class Einstellungen;
+class SeitenZustand;
+
 // The sections of the fingerprint script, by their switches. The first five
 // decide whether there is a script at all; the last two only shape it.
 struct FpSchalter
@@ -41,3 +44,9 @@ QString fp_flags_text(const QString &schluessel, const QString &site, const FpSc
 // that top-level site alone, but still protects any document it meets of
 // another site (made with it before the browser knew where it went).
 QString fp_skript_text(const QString &schluessel, const QString &site, const FpSchalter &schalter, bool aus = false);
+
+// The fingerprint script for a page whose top-level host is `host`, as the
+// switches and the site's key and protection state make it; null: none.
+// `user_agent`: the neutral identity the profile sends (used while it is on).
+QString fp_skript(const Einstellungen &einst, const SeitenZustand &seiten, const QString &host,
+                  const QString &user_agent);

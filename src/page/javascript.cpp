@@ -2,10 +2,6 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "page/javascript.h"
 
-#include "page/seiten_zustand.h"
-#include "window/ansicht.h"
-#include "window/browser.h"
-
 bool js_erlaubt_fuer(const Einstellungen &einst, const QString &host)
 {
     if (einst.schalter("js_standard_aus"))
@@ -26,18 +22,4 @@ bool js_liste_umschalten(Json &liste, const QString &host)
     }
     liste.push_back(h);
     return true;
-}
-
-void Browser::js_umschalten()
-{
-    Ansicht *ansicht = aktuell();
-    if (!ansicht)
-        return;
-    const QString host = ansicht->url().host();
-    if (host.isEmpty())
-        return;
-    seiten().js_umschalten(host);
-    // The reload passes the navigation gate, which applies the new state.
-    ansicht->reload();
-    anzeige_aktualisieren();
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
+#include "page/schutz_aus.h"
+
 #include "page/seiten_zustand.h"
 #include "page/skript.h"
-#include "window/ansicht.h"
-#include "window/browser.h"
 
 #include <QStringList>
 #include <QWebEngineProfile>
@@ -22,9 +22,9 @@ QString schutz_aus_vorlage()
 
 } // namespace
 
-void Browser::schutz_aus_skript_setzen()
+void schutz_aus_skript_setzen(QWebEngineProfile *profil, const SeitenZustand &seiten)
 {
-    QStringList sites(seiten().schutz_aus_sites().cbegin(), seiten().schutz_aus_sites().cend());
+    QStringList sites(seiten.schutz_aus_sites().cbegin(), seiten.schutz_aus_sites().cend());
     std::sort(sites.begin(), sites.end());
     QString quelle;
     if (!sites.isEmpty()) {
@@ -47,19 +47,4 @@ void Browser::schutz_aus_skript_setzen()
         sammlung.remove(alt);
     if (!quelle.isEmpty())
         sammlung.insert(mache_skript(NAME, quelle, QWebEngineScript::ApplicationWorld, false));
-}
-
-void Browser::schutz_umschalten()
-{
-    Ansicht *ansicht = aktuell();
-    if (!ansicht)
-        return;
-    const QString host = ansicht->url().host();
-    if (host_normal(host).isEmpty())
-        return;
-    seiten().schutz_umschalten(host);
-    schutz_aus_skript_setzen();
-    // The reload passes the navigation gate, which makes the page's scripts anew.
-    ansicht->reload();
-    anzeige_aktualisieren();
 }

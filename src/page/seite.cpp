@@ -5,9 +5,7 @@
 #include "app/dialoge.h"
 #include "page/seiten_zustand.h"
 #include "page/skript.h"
-#include "window/ansicht.h"
-#include "window/browser.h"
-#include "window/hinweis.h"
+#include "page/hinweis.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -16,7 +14,8 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
-Seite::Seite(QWebEngineProfile *profil, Browser *b, QObject *eltern) : QWebEnginePage(profil, eltern), browser(b)
+Seite::Seite(QWebEngineProfile *profil, SeitenKern &kern, SeitenFenster &fenster, QObject *eltern)
+    : QWebEnginePage(profil, eltern), _kern(kern), _fenster(fenster)
 {
     // Exactly one handler: where the newer API exists, the older signal is
     // deprecated and would ask a second time for the same request.
@@ -46,19 +45,19 @@ bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool ha
 {
     if (hauptrahmen) {
         const QString schema = url.scheme();
-        if (browser->einst.schalter("dateizugriff_sperren")
+        if (_kern.einst().schalter("dateizugriff_sperren")
             && (schema == QLatin1String("file") || schema == QLatin1String("ftp"))) {
-            hinweis_zeigen(browser, Hinweis::DateiGesperrt, url.toDisplayString());
+            _fenster.hinweis(Hinweis::DateiGesperrt, url.toDisplayString(), QString());
             return false;
         }
 
         const QString host = url.host();
-        if (browser->hauptseite_gesperrt(host)) {
+        if (_kern.hauptseite_gesperrt(url)) {
             // Never a dialog from inside the engine's navigation handling: the
             // question comes once the refusal has been returned. Bound to this
             // page, so a tab closed meanwhile asks nothing.
             QTimer::singleShot(0, this, [this, kopie = QUrl(url)] {
-                browser->frage_gesperrte_seite(qobject_cast<Ansicht *>(parent()), kopie);
+                _fenster.gesperrte_seite_fragen(this, kopie);
             });
             return false;
         }
@@ -67,7 +66,7 @@ bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool ha
         // The page's own settings: other tabs keep their state.
         // Only a real change: every attribute change sends the whole set of
         // preferences to the page's renderers.
-        const bool js = browser->seiten().js_erlaubt(host);
+        const bool js = _kern.seiten().js_erlaubt(host);
         if (settings()->testAttribute(QWebEngineSettings::JavascriptEnabled) != js)
             settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, js);
         _skripte_aktualisieren(host);
@@ -75,6 +74,12 @@ bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool ha
         _skripte_fuer = host;
     }
     return QWebEnginePage::acceptNavigationRequest(url, typ, hauptrahmen);
+}
+
+void Seite::oeffnen(const QUrl &url)
+{
+    _skripte_aktualisieren(url.host());
+    setUrl(url);
 }
 
 namespace {
@@ -121,11 +126,10 @@ bool kosmetik_im_profil(QWebEngineProfile *profil, const QString &quelle)
 
 void Seite::_skripte_aktualisieren(const QString &host)
 {
-    if (kosmetik_im_profil(profile(), browser->einst.schalter("kosmetik_filter") ? browser->blocker.kosmetik_skript()
-                                                                                 : QString()))
+    if (kosmetik_im_profil(profile(), _kern.kosmetik_skript()))
         _kosmetik_geaendert = true;
     const std::optional<QWebEngineScript> vorher = _sk_fp;
-    if (skript_setzen(scripts(), _sk_fp, browser->fp_skript(host), QStringLiteral("nk_fp"),
+    if (skript_setzen(scripts(), _sk_fp, _kern.fp_skript(host), QStringLiteral("nk_fp"),
                       QWebEngineScript::MainWorld, true) &&
         vorher)
         _sk_fp_vorher = vorher;
@@ -218,25 +222,27 @@ void Seite::blockiert_merken(const BlockEintrag &eintrag)
 
 void Seite::_neues_fenster(QWebEngineNewWindowRequest &anfrage)
 {
-    if (browser->einst.schalter("popups_blocken") && !anfrage.isUserInitiated()) {
+    // A list's "$popup" rule refuses the window even when the user asked for it.
+    if ((_kern.einst().schalter("popups_blocken") && !anfrage.isUserInitiated())
+        || _kern.popup_gesperrt(anfrage.requestedUrl(), url())) {
         // Page-controlled text: cut to a sensible length; the status bar shows plain text.
         QString adresse = anfrage.requestedUrl().toDisplayString();
         if (adresse.size() > 120)
             adresse = adresse.left(120) + QStringLiteral("…");
-        hinweis_zeigen(browser, Hinweis::PopupBlockiert, adresse, url().host());
+        _fenster.hinweis(Hinweis::PopupBlockiert, adresse, url().host());
         return;
     }
-    if (Ansicht *neu = browser->neuer_tab())
-        anfrage.openIn(neu->page());
+    if (QWebEnginePage *neu = _fenster.neue_seite(anfrage.destination()))
+        anfrage.openIn(neu);
 }
 
 bool Seite::_entscheide(const QString &host, const QString &name)
 {
-    if (browser->einst.schalter("berechtigungen_ablehnen")) {
-        hinweis_zeigen(browser, Hinweis::BerechtigungAbgelehnt, name, host);
+    if (_kern.einst().schalter("berechtigungen_ablehnen")) {
+        _fenster.hinweis(Hinweis::BerechtigungAbgelehnt, name, host);
         return false;
     }
-    return dialoge::frage(browser, QStringLiteral("Berechtigung"),
+    return dialoge::frage(_fenster.dialog_eltern(), QStringLiteral("Berechtigung"),
                           QStringLiteral("„") + host + QStringLiteral("“ möchte Zugriff auf: ") + name
                               + QStringLiteral("\n\nErlauben?"));
 }

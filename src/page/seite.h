@@ -4,6 +4,7 @@
 
 #include "filter/interceptor.h"
 #include "page/fehlerseite.h"
+#include "page/seiten_umgebung.h"
 
 #include <QMetaEnum>
 #include <QWebEnginePage>
@@ -16,7 +17,6 @@
 #include <QWebEnginePermission>
 #endif
 
-class Browser;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 
@@ -47,10 +47,13 @@ class Seite : public QWebEnginePage
     Q_OBJECT
 
 public:
-    Seite(QWebEngineProfile *profil, Browser *browser, QObject *eltern);
+    // `kern` and `fenster` must outlive the page.
+    Seite(QWebEngineProfile *profil, SeitenKern &kern, SeitenFenster &fenster, QObject *eltern);
 
-    Browser *browser;
-
+    // Like setUrl, but the page's scripts are made for the new host first: a
+    // frame the engine makes for another site at the start of the navigation
+    // then already carries them.
+    void oeffnen(const QUrl &url);
     // Replaces this page's two injected scripts with ones made for `host`.
     void _skripte_aktualisieren(const QString &host);
     // Whether the last load failed, as opposed to being stopped or refused.
@@ -82,15 +85,20 @@ public:
     void _berechtigung_alt(const QUrl &herkunft, QWebEnginePage::Feature merkmal);
 #endif
 
-    // Every kind of new window (tab, background tab, window, dialog) becomes a
-    // new, current tab; one that script asked for without the user is refused
-    // with a note while pop-ups are blocked.
+    // A new tab or window, as the page asked for it; one that script asked
+    // for without the user is refused with a note while pop-ups are blocked.
     void _neues_fenster(QWebEngineNewWindowRequest &anfrage);
+
+signals:
+    // What the window shows of this page (address, lock) should be drawn anew.
+    void anzeige_geaendert();
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType typ, bool hauptrahmen) override;
 
 private:
+    SeitenKern &_kern;
+    SeitenFenster &_fenster;
     void _kosmetik_nachziehen(const QUrl &url);
     void _ladezustand(const QWebEngineLoadingInfo &info); // page/fehlerseite_anzeigen.cpp
     void _fehlerseite_zeigen(quint64 nummer);

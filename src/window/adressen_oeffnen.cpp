@@ -5,7 +5,8 @@
 #include "app/befehlszeile.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
-#include "window/startseite.h"
+#include "kern/schutzkern.h"
+#include "app/startseite.h"
 
 #include <QStatusBar>
 #include <QTabWidget>
@@ -13,8 +14,8 @@
 
 void adressen_oeffnen(Browser &fenster, const QStringList &argumente, bool erster_start)
 {
-    const QString dienst = fenster.einst.text("suchmaschine");
-    const bool gesperrt = fenster.einst.schalter("dateizugriff_sperren");
+    const QString dienst = fenster.kern().einst().text("suchmaschine");
+    const bool gesperrt = fenster.kern().einst().schalter("dateizugriff_sperren");
     int geoeffnet = 0;
     int abgelehnt = 0;
     for (const QString &a : argumente) {
@@ -26,14 +27,14 @@ void adressen_oeffnen(Browser &fenster, const QStringList &argumente, bool erste
             continue;
         }
         Ansicht *erster = fenster.aktuell();
-        if (erster_start && geoeffnet == 0 && fenster.tabs->count() == 1 && erster)
+        if (erster_start && geoeffnet == 0 && fenster.tabs()->count() == 1 && erster)
             erster->setUrl(QUrl(ziel.adresse, QUrl::TolerantMode));
         else
             fenster.neuer_tab(ziel.adresse);
         ++geoeffnet;
     }
     if (!erster_start && geoeffnet == 0 && abgelehnt == 0)
-        fenster.neuer_tab(startseite_adresse(fenster.einst));
+        fenster.neuer_tab(startseite_adresse(fenster.kern().einst()));
     if (abgelehnt > 0)
         fenster.statusBar()->showMessage(
             QStringLiteral("Lokale Datei nicht geöffnet: „Navigation zu file:// und ftp:// sperren“ ist an."),
@@ -45,4 +46,10 @@ void adressen_oeffnen(Browser &fenster, const QStringList &argumente, bool erste
         fenster.raise();
         fenster.activateWindow();
     }
+}
+
+void an_letztes_fenster(const QStringList &argumente)
+{
+    if (Browser *fenster = Browser::zuletzt_aktiv())
+        adressen_oeffnen(*fenster, argumente, false);
 }

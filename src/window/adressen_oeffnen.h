@@ -12,3 +12,7 @@ class Browser;
 // tab; a later start without any address gets one new tab on the start page
 // and raises the window. Refused local files leave a note in the status bar.
 void adressen_oeffnen(Browser &fenster, const QStringList &argumente, bool erster_start);
+
+// A later start's addresses: into the window used last. With no window left
+// (the program is ending) they are dropped.
+void an_letztes_fenster(const QStringList &argumente);

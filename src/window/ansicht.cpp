@@ -2,20 +2,19 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "window/ansicht.h"
 
+#include "kern/schutzkern.h"
 #include "page/seite.h"
-#include "window/browser.h"
 
-Ansicht::Ansicht(Browser *b, QWebEngineProfile *profil) : QWebEngineView(), browser(b)
+Ansicht::Ansicht(Schutzkern &kern, SeitenFenster &fenster) : QWebEngineView()
 {
-    setPage(new Seite(profil, b, this));
+    setPage(new Seite(kern.profil(), kern, fenster, this));
 }
 
 Seite *Ansicht::seite() const { return static_cast<Seite *>(page()); }
 
 void Ansicht::setUrl(const QUrl &url)
 {
-    seite()->_skripte_aktualisieren(url.host());
-    QWebEngineView::setUrl(url);
+    seite()->oeffnen(url);
 }
 
 QWebEngineView *Ansicht::createWindow(QWebEnginePage::WebWindowType)

@@ -4,19 +4,18 @@
 
 #include <QWebEngineView>
 
-class Browser;
+class Schutzkern;
 class Seite;
-class QWebEngineProfile;
+class SeitenFenster;
 
-// One tab: a web view whose page is a Seite on the window's shared profile.
+// One tab: a web view whose page is a Seite on the core's shared profile.
 class Ansicht : public QWebEngineView
 {
     Q_OBJECT
 
 public:
-    Ansicht(Browser *browser, QWebEngineProfile *profil);
+    Ansicht(Schutzkern &kern, SeitenFenster &fenster);
 
-    Browser *browser;
     Seite *seite() const;
     // Like QWebEngineView::setUrl, but the page's scripts are made for the new
     // host first: a frame the engine makes for another site at the start of

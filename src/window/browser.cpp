@@ -3,19 +3,27 @@
 #include "window/browser.h"
 
 #include "app/chromium_flags.h"
-#include "app/spurlos.h"
+#include "app/dialoge.h"
+#include "app/startseite.h"
+#include "features/bericht.h"
+#include "features/downloads.h"
+#include "features/lesezeichen.h"
 #include "features/listen_angebot.h"
+#include "features/rueckfragen.h"
+#include "features/sicherheits_check.h"
 #include "features/sitzung_frage.h"
-#include "filter/interceptor.h"
-#include "filter/listen.h"
-#include "page/skript.h"
-#include "page/seiten_zustand.h"
-#include "page/webrtc.h"
+#include "features/update_erinnerung.h"
+#include "filter/listen_meldungen.h"
+#include "kern/schutzkern.h"
+#include "page/seite.h"
 #include "window/ansicht.h"
-#include "window/startseite.h"
+#include "window/einstellungen_dialog.h"
 #include "window/stufen_anzeige.h"
 
 #include <QAction>
+
+#include <QApplication>
+#include <QEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,101 +35,108 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QWebEngineCookieStore>
-#include <QWebEngineProfile>
-#include <chrono>
 
-double monoton_sekunden()
+namespace {
+
+// Every window of the process, the one active last first.
+QList<Browser *> &fenster_liste()
 {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+    static QList<Browser *> liste;
+    return liste;
 }
 
-Browser::Browser(Einstellungen *e)
-    : QMainWindow(nullptr), _eigene_einst(e ? nullptr : std::make_unique<Einstellungen>()),
-      einst(e ? *e : *_eigene_einst)
+} // namespace
+
+Browser::Browser(Schutzkern &kern, Beginn beginn) : QMainWindow(nullptr), _kern(kern)
 {
     setWindowTitle(QStringLiteral("Nebelkauz"));
     resize(1200, 800);
+    // A window made later waits behind the ones already active.
+    fenster_liste().append(this);
 
-    _seiten = std::make_unique<SeitenZustand>(einst);
-
-    _profil_einrichten();
-
-    tabs = new QTabWidget(this);
-    tabs->setDocumentMode(true);
-    tabs->setTabsClosable(true);
-    connect(tabs, &QTabWidget::tabCloseRequested, this, &Browser::tab_schliessen);
-    connect(tabs, &QTabWidget::currentChanged, this, &Browser::tab_gewechselt);
-    setCentralWidget(tabs);
+    _tabs = new QTabWidget(this);
+    _tabs->setDocumentMode(true);
+    _tabs->setTabsClosable(true);
+    connect(_tabs, &QTabWidget::tabCloseRequested, this, &Browser::tab_schliessen);
+    connect(_tabs, &QTabWidget::currentChanged, this, &Browser::_tab_gewechselt);
+    setCentralWidget(_tabs);
 
     _werkzeugleiste();
     _menues();
     _statusleiste();
-    _download_bereich();
+    _downloads = new Downloads(_kern.einst(), this);
 
-    einstellungen_anwenden();
-    // Element hiding becomes one page script per list load.
-    blocker.kosmetik_aufbereitung_setzen([](const QString &generisch, const QString &seiten) {
-        return kosmetik_skript(generisch, seiten);
-    });
-    blocker_neu_laden();
-    neuer_tab(startseite_adresse(einst));
+    _darstellung_anwenden();
+    _mit_kern_verbinden();
+    if (beginn == Beginn::Startseite)
+        neuer_tab(startseite_adresse(_kern.einst()));
+    else
+        neuer_tab();
 
-    QTimer::singleShot(2000, this, &Browser::update_erinnerung);
+    QTimer::singleShot(2000, this, [this] { update_erinnerung(this, _kern.einst()); });
     // No list on disk: the first window of this start offers them once it shows.
-    listen_angebot_vormerken(*this);
+    listen_angebot_vormerken(*this, _kern);
 }
 
 Browser::~Browser()
 {
-    // Qt would delete the children in creation order, the profile before the
-    // tabs; but every page must be gone before its profile. The tab widget's
-    // signals would also call back into this half-destroyed window while its
+    fenster_liste().removeAll(this);
+    // Qt would delete the children in creation order; the tab widget's
+    // signals would then call back into this half-destroyed window while its
     // tabs go away, so cut them first. Views closed earlier and still waiting
     // for deferred deletion are children of the tab widget too and go with it.
-    if (profil)
-        profil->cookieStore()->setCookieFilter(nullptr);
-    if (tabs) {
-        tabs->disconnect(this);
-        for (int i = 0; i < tabs->count(); ++i)
-            if (QWidget *w = tabs->widget(i))
+    if (_tabs) {
+        _tabs->disconnect(this);
+        for (int i = 0; i < _tabs->count(); ++i)
+            if (QWidget *w = _tabs->widget(i))
                 w->disconnect(this);
-        delete tabs;
-        tabs = nullptr;
+        delete _tabs;
+        _tabs = nullptr;
     }
-    delete profil;
-    profil = nullptr;
-    interceptor = nullptr;
 }
 
-void Browser::_profil_einrichten()
+Browser *Browser::neues_fenster(Schutzkern &kern, Beginn beginn)
 {
-    // No storage name: off the record, nothing of the browsing reaches the disk.
-    profil = new QWebEngineProfile(this);
-    // The engine would still make folders for it below ~/.local/share.
-    if (const QString ordner = laufzeit_ordner(); !ordner.isEmpty()) {
-        profil->setPersistentStoragePath(ordner + QStringLiteral("/profil"));
-        profil->setCachePath(ordner + QStringLiteral("/profil-cache"));
-    }
-    original_ua = profil->httpUserAgent();
-    original_sprache = profil->httpAcceptLanguage();
-
-    interceptor = new Interceptor(einst, blocker, *_seiten, profil);
-    connect(interceptor, &Interceptor::blockiert, this, &Browser::blockiert_zuordnen);
-    profil->setUrlRequestInterceptor(interceptor);
-    webrtc_schutz_einrichten(profil, einst, blocker, start_einstellungen());
-
-    profil->cookieStore()->setCookieFilter(
-        [this](const QWebEngineCookieStore::FilterRequest &anfrage) { return _cookie_filter(anfrage); });
-
-    connect(profil, &QWebEngineProfile::downloadRequested, this, &Browser::download_angefragt);
+    auto *neu = new Browser(kern, beginn);
+    neu->setAttribute(Qt::WA_DeleteOnClose);
+    neu->show();
+    return neu;
 }
 
-bool Browser::_cookie_filter(const QWebEngineCookieStore::FilterRequest &anfrage) const
+QList<Browser *> Browser::alle() { return fenster_liste(); }
+
+Browser *Browser::zuletzt_aktiv() { return fenster_liste().isEmpty() ? nullptr : fenster_liste().first(); }
+
+void Browser::changeEvent(QEvent *ereignis)
 {
-    // Called on an engine thread: reads only the atomic copy of the switch.
-    return !(anfrage.thirdParty && einst.drittanbieter_cookies_blocken());
+    if (ereignis->type() == QEvent::ActivationChange && isActiveWindow()) {
+        fenster_liste().removeAll(this);
+        fenster_liste().prepend(this);
+    }
+    QMainWindow::changeEvent(ereignis);
+}
+
+void Browser::_mit_kern_verbinden()
+{
+    connect(&_kern, &Schutzkern::angewendet, this, &Browser::_darstellung_anwenden);
+    connect(&_kern, &Schutzkern::blockiert, this, &Browser::_blockiert_zuordnen);
+    connect(&_kern, &Schutzkern::sitzung_geloescht, this, &Browser::_tabs_erneuern);
+    // What concerns the whole process is answered by one window: the one
+    // the user used last.
+    connect(&_kern, &Schutzkern::download_angefragt, this, [this](QWebEngineDownloadRequest *anfrage) {
+        if (_zuletzt_aktiv())
+            _downloads->angefragt(anfrage);
+    });
+    connect(&_kern, &Schutzkern::meldung, this, [this](const QString &text) {
+        if (_zuletzt_aktiv())
+            statusBar()->showMessage(text, 15000);
+    });
+    connect(&_kern, &Schutzkern::listen_heruntergeladen, this, [this](const QString &text) {
+        if (!_zuletzt_aktiv())
+            return;
+        QWidget *aktiv = QApplication::activeWindow();
+        dialoge::info(aktiv ? aktiv : this, QStringLiteral("Filterlisten"), listen_ergebnis_text(text));
+    });
 }
 
 QAction *Browser::_aktion(QToolBar *leiste, const QString &text, std::function<void()> operation,
@@ -145,46 +160,67 @@ void Browser::_werkzeugleiste()
         ->setToolTip(QStringLiteral("Zurück"));
     _aktion(leiste, QStringLiteral("→"), [this] { if (auto *a = aktuell()) a->forward(); }, QStringLiteral("Alt+Right"))
         ->setToolTip(QStringLiteral("Vorwärts"));
-    QAction *neu_laden =
-        _aktion(leiste, QStringLiteral("⟳"), [this] { if (auto *a = aktuell()) a->reload(); }, QStringLiteral("F5"));
-    neu_laden->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
-    neu_laden->setToolTip(QStringLiteral("Neu laden"));
+    _neu_laden = _aktion(leiste, QStringLiteral("⟳"), [this] { if (auto *a = aktuell()) a->reload(); });
+    _neu_laden->setObjectName(QStringLiteral("neu_laden"));
+    _neu_laden->setToolTip(QStringLiteral("Neu laden (F5)"));
+    _stopp = _aktion(leiste, QStringLiteral("✕"), [this] { if (auto *a = aktuell()) a->stop(); },
+                     QStringLiteral("Esc"));
+    _stopp->setObjectName(QStringLiteral("stopp"));
+    _stopp->setToolTip(QStringLiteral("Laden abbrechen (Esc)"));
+    _stopp->setVisible(false);
+    // On the window, not the button: F5 reloads while a page loads too.
+    auto *neu_laden_taste = new QAction(this);
+    neu_laden_taste->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
+    connect(neu_laden_taste, &QAction::triggered, this, [this] { if (auto *a = aktuell()) a->reload(); });
+    addAction(neu_laden_taste);
 
-    schloss = new QLabel(QStringLiteral(" "), this);
-    leiste->addWidget(schloss);
+    _schloss = new QLabel(QStringLiteral(" "), this);
+    _schloss->setObjectName(QStringLiteral("schloss"));
+    leiste->addWidget(_schloss);
 
-    adressleiste = new QLineEdit(this);
-    connect(adressleiste, &QLineEdit::returnPressed, this, &Browser::navigiere);
-    leiste->addWidget(adressleiste);
+    _adressleiste = new QLineEdit(this);
+    _adressleiste->setObjectName(QStringLiteral("adressleiste"));
+    connect(_adressleiste, &QLineEdit::returnPressed, this, &Browser::_navigiere);
+    leiste->addWidget(_adressleiste);
 
-    js_knopf = _aktion(leiste, QStringLiteral("JS"), [this] { js_umschalten(); });
-    js_knopf->setToolTip(QStringLiteral("JavaScript für diese Seite erlauben/sperren"));
-    schutz_knopf = _aktion(leiste, QStringLiteral("Schutz ✓"), [this] { schutz_umschalten(); });
-    schutz_knopf->setObjectName(QStringLiteral("schutz_knopf"));
-    stern = _aktion(leiste, QStringLiteral("☆"), [this] { lesezeichen_umschalten(); }, QStringLiteral("Ctrl+D"));
-    stern->setToolTip(QStringLiteral("Lesezeichen"));
-    _aktion(leiste, QStringLiteral("⬇"), [this] { downloads_umschalten(); }, QStringLiteral("Ctrl+J"))
-        ->setToolTip(QStringLiteral("Downloads"));
-    _aktion(leiste, QStringLiteral("⚙"), [this] { einstellungen_oeffnen(); })->setToolTip(QStringLiteral("Einstellungen"));
+    _js_knopf = _aktion(leiste, QStringLiteral("JS"), [this] { _js_umschalten(); });
+    _js_knopf->setObjectName(QStringLiteral("js_knopf"));
+    _js_knopf->setToolTip(QStringLiteral("JavaScript für diese Seite erlauben/sperren"));
+    _schutz_knopf = _aktion(leiste, QStringLiteral("Schutz ✓"), [this] { _schutz_umschalten(); });
+    _schutz_knopf->setObjectName(QStringLiteral("schutz_knopf"));
+    _stern = _aktion(leiste, QStringLiteral("☆"), [this] { _lesezeichen_umschalten(); }, QStringLiteral("Ctrl+D"));
+    _stern->setObjectName(QStringLiteral("stern"));
+    _stern->setToolTip(QStringLiteral("Lesezeichen"));
+    QAction *downloads =
+        _aktion(leiste, QStringLiteral("⬇"), [this] { _downloads->umschalten(); }, QStringLiteral("Ctrl+J"));
+    downloads->setObjectName(QStringLiteral("downloads_knopf"));
+    downloads->setToolTip(QStringLiteral("Downloads"));
+    QAction *einstellungen = _aktion(leiste, QStringLiteral("⚙"), [this] {
+        // Built anew each time, so it shows the settings as they are now.
+        EinstellungenDialog dialog(_kern, this);
+        dialog.exec();
+    });
+    einstellungen->setObjectName(QStringLiteral("einstellungen_knopf"));
+    einstellungen->setToolTip(QStringLiteral("Einstellungen"));
     // The start page is read when the button is pressed, not when it was made.
     // The cursor waits in the address bar, its text selected, ready for typing.
     _aktion(leiste, QStringLiteral("+"), [this] {
-        neuer_tab(startseite_adresse(einst));
-        adressleiste->setFocus(Qt::ShortcutFocusReason);
-        adressleiste->selectAll();
+        neuer_tab(startseite_adresse(_kern.einst()));
+        _adressleiste->setFocus(Qt::ShortcutFocusReason);
+        _adressleiste->selectAll();
     }, QStringLiteral("Ctrl+T"))->setToolTip(QStringLiteral("Neuer Tab"));
 
     // Outside the toolbar, on the window itself, so they work anywhere in it.
     auto *schliessen = new QAction(this);
     schliessen->setShortcut(QKeySequence(QStringLiteral("Ctrl+W"), QKeySequence::PortableText));
-    connect(schliessen, &QAction::triggered, this, [this] { tab_schliessen(tabs->currentIndex()); });
+    connect(schliessen, &QAction::triggered, this, [this] { tab_schliessen(_tabs->currentIndex()); });
     addAction(schliessen);
 
     auto *fokus = new QAction(this);
     fokus->setShortcut(QKeySequence(QStringLiteral("Ctrl+L"), QKeySequence::PortableText));
     connect(fokus, &QAction::triggered, this, [this] {
-        adressleiste->setFocus(Qt::ShortcutFocusReason);
-        adressleiste->selectAll();
+        _adressleiste->setFocus(Qt::ShortcutFocusReason);
+        _adressleiste->selectAll();
     });
     addAction(fokus);
 }
@@ -192,29 +228,55 @@ void Browser::_werkzeugleiste()
 void Browser::_menues()
 {
     QMenu *haupt = menuBar()->addMenu(QStringLiteral("Nebelkauz"));
+    QAction *fenster = haupt->addAction(QStringLiteral("Neues Fenster"));
+    fenster->setObjectName(QStringLiteral("neues_fenster"));
+    fenster->setShortcut(QKeySequence(QStringLiteral("Ctrl+N"), QKeySequence::PortableText));
+    connect(fenster, &QAction::triggered, this, [this] { neues_fenster(_kern); });
     QAction *loeschen = haupt->addAction(QStringLiteral("Sitzung löschen"));
+    loeschen->setObjectName(QStringLiteral("sitzung_loeschen"));
     loeschen->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Del"), QKeySequence::PortableText));
     // Menu and shortcut alike: one question before every tab goes.
     connect(loeschen, &QAction::triggered, this, [this] {
         if (sitzung_loeschen_bestaetigt(this))
-            sitzung_loeschen();
+            _kern.sitzung_loeschen();
     });
     QAction *check = haupt->addAction(QStringLiteral("Sicherheits-Check …"));
-    connect(check, &QAction::triggered, this, [this] { sicherheits_check(); });
+    check->setObjectName(QStringLiteral("sicherheits_check"));
+    connect(check, &QAction::triggered, this,
+            [this] { sicherheits_check_zeigen(this, _kern.einst(), _kern.blocker()); });
+    QAction *einstellungen = haupt->addAction(QStringLiteral("Einstellungen …"));
+    einstellungen->setObjectName(QStringLiteral("einstellungen_menue"));
+    einstellungen->setShortcut(QKeySequence(QStringLiteral("Ctrl+,"), QKeySequence::PortableText));
+    connect(einstellungen, &QAction::triggered, this, [this] { findChild<QAction *>(QStringLiteral("einstellungen_knopf"))->trigger(); });
+    QAction *ueber = haupt->addAction(QStringLiteral("Über Nebelkauz"));
+    ueber->setObjectName(QStringLiteral("ueber"));
+    connect(ueber, &QAction::triggered, this, &Browser::_ueber);
+    haupt->addSeparator();
+    QAction *beenden = haupt->addAction(QStringLiteral("Beenden"));
+    beenden->setObjectName(QStringLiteral("beenden"));
+    beenden->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q"), QKeySequence::PortableText));
+    connect(beenden, &QAction::triggered, this, &Browser::_beenden);
 
-    lz_menue = menuBar()->addMenu(QStringLiteral("Lesezeichen"));
-    connect(lz_menue, &QMenu::aboutToShow, this, &Browser::lesezeichen_menue_fuellen);
+    QMenu *lz_menue = menuBar()->addMenu(QStringLiteral("Lesezeichen"));
+    lz_menue->setObjectName(QStringLiteral("lesezeichen_menue"));
+    _lesezeichen = new Lesezeichen(_kern.einst(), lz_menue, [this](const QUrl &url) {
+        if (Ansicht *ansicht = aktuell())
+            ansicht->setUrl(url);
+    });
+    connect(_lesezeichen, &Lesezeichen::geaendert, this, &Browser::anzeige_aktualisieren);
+    connect(_lesezeichen, &Lesezeichen::umschalten_gewuenscht, this, &Browser::_lesezeichen_umschalten);
 }
 
 void Browser::_statusleiste()
 {
-    fortschritt = new QProgressBar(this);
-    fortschritt->setTextVisible(false);
-    fortschritt->setMaximumHeight(6);
-    fortschritt->setRange(0, 100);
-    fortschritt->setValue(0);
-    statusBar()->addWidget(fortschritt, 1);
-    fortschritt->hide();
+    _fortschritt = new QProgressBar(this);
+    _fortschritt->setObjectName(QStringLiteral("fortschritt"));
+    _fortschritt->setTextVisible(false);
+    _fortschritt->setMaximumHeight(6);
+    _fortschritt->setRange(0, 100);
+    _fortschritt->setValue(0);
+    statusBar()->addWidget(_fortschritt, 1);
+    _fortschritt->hide();
 
     // A proxy that is switched on but not in effect must not go unnoticed.
     if (const QString warnung = proxy_warnung(start_einstellungen()); !warnung.isEmpty()) {
@@ -224,24 +286,67 @@ void Browser::_statusleiste()
         statusBar()->addPermanentWidget(hinweis, 1);
     }
 
-    lbl_geblockt = new QToolButton(this);
-    lbl_geblockt->setObjectName(QStringLiteral("blockiert"));
-    lbl_geblockt->setAutoRaise(true);
-    lbl_geblockt->setText(QStringLiteral("0 blockiert"));
-    connect(lbl_geblockt, &QToolButton::clicked, this, &Browser::blockiert_zeigen);
-    statusBar()->addPermanentWidget(lbl_geblockt);
+    _geblockt = new QToolButton(this);
+    _geblockt->setObjectName(QStringLiteral("blockiert"));
+    _geblockt->setAutoRaise(true);
+    _geblockt->setText(QStringLiteral("0 blockiert"));
+    connect(_geblockt, &QToolButton::clicked, this, &Browser::_blockiert_zeigen);
+    statusBar()->addPermanentWidget(_geblockt);
 
     // Once a second rather than per blocked request: a page may block hundreds.
-    zaehler_timer = new QTimer(this);
-    connect(zaehler_timer, &QTimer::timeout, this, &Browser::zaehler_aktualisieren);
-    zaehler_timer->start(1000);
+    auto *zaehler = new QTimer(this);
+    zaehler->setObjectName(QStringLiteral("zaehler_timer"));
+    connect(zaehler, &QTimer::timeout, this, &Browser::_zaehler_aktualisieren);
+    zaehler->start(1000);
 
     // The protection level the switches match; drawn whenever settings are applied.
     stufen_anzeige_anlegen(statusBar());
 }
 
-void Browser::blocker_neu_laden()
+void Browser::_beenden()
 {
-    // The load works on its own copy.
-    blocker.laden_im_hintergrund(aktive_listen(einst.daten));
+    int laufend = 0;
+    for (const Browser *fenster : alle())
+        laufend += fenster->_downloads->laufende();
+    if (laufend > 0
+        && !dialoge::frage(this, QStringLiteral("Beenden"),
+                           QStringLiteral("Es laufen noch %1 Downloads. Beim Beenden werden sie abgebrochen.\n\n"
+                                          "Nebelkauz trotzdem beenden?")
+                               .arg(laufend)))
+        return;
+    for (Browser *fenster : alle())
+        fenster->close();
+}
+
+void Browser::_ueber()
+{
+    dialoge::info(this, QStringLiteral("Über Nebelkauz"),
+                  QStringLiteral("Nebelkauz %1\n\nEin Webbrowser, der die Privatsphäre schützt.\n\n"
+                                 "Lizenz: GNU General Public License, Version 3 oder neuer (GPL-3.0-or-later).\n"
+                                 "Web-Engine: Qt WebEngine %2 (Chromium %3)\n\n"
+                                 "Einstellungen und Listen: %4")
+                      .arg(QStringLiteral(NK_VERSION), QString::fromLatin1(qVersion()),
+                           chromium_version(), DATEN_ORDNER()));
+}
+
+void Browser::hinweis(Hinweis art, const QString &was, const QString &host)
+{
+    hinweis_zeigen(this, art, was, host);
+}
+
+void Browser::gesperrte_seite_fragen(Seite *seite, const QUrl &url)
+{
+    rueckfragen::gesperrte_seite(this, _kern, seite, url);
+}
+
+QWebEnginePage *Browser::neue_seite(QWebEngineNewWindowRequest::DestinationType ziel)
+{
+    // A link the user opens in a new window, or a page's window.open with
+    // window features: a window of its own. Everything else: a new, current tab.
+    if (ziel == QWebEngineNewWindowRequest::InNewWindow || ziel == QWebEngineNewWindowRequest::InNewDialog) {
+        Browser *neu = neues_fenster(_kern, Beginn::Leer);
+        return neu->aktuell() ? neu->aktuell()->page() : nullptr;
+    }
+    Ansicht *neu = neuer_tab();
+    return neu ? neu->page() : nullptr;
 }

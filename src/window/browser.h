@@ -2,157 +2,116 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #pragma once
 
-#include "app/einstellungen.h"
-#include "filter/blocker.h"
+#include "page/seiten_umgebung.h"
 
 #include <QMainWindow>
-#include <QMap>
 #include <QPointer>
-#include <QSet>
 #include <QString>
-#include <QWebEngineCookieStore>
 #include <functional>
-#include <memory>
 
 class Ansicht;
-class Interceptor;
-class ListenLader;
+class BlockiertAnzeige;
+class Downloads;
+class Lesezeichen;
 class QAction;
-class QDockWidget;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QMenu;
 class QProgressBar;
 class QTabWidget;
-class QTimer;
 class QToolBar;
 class QToolButton;
-class BlockiertAnzeige;
+class Schutzkern;
 struct BlockEintrag;
-class QUrl;
-class QWebEngineDownloadRequest;
-class QWebEngineProfile;
-class SeitenZustand;
 
-// Seconds on the monotonic clock, with fraction.
-double monoton_sekunden();
-
-// The main window and hub of the running program. Its operations are
-// implemented next to the part of the browser they belong to:
-//   window/browser.cpp     construction, profile, toolbar, menus, status bar
-//   window/tabs.cpp        tabs, address bar, navigation
-//   window/anwenden.cpp    applying the settings to the engine
-//   filter/listen_download.cpp   list downloads
-//   page/fingerabdruck.cpp       fingerprint script
-//   page/rueckfragen.cpp         HTTPS fallback and blocked-site prompts
-//   page/javascript.cpp          per-site JavaScript
-//   app/einstellungen_oeffnen.cpp settings dialog
-//   features/*.cpp               bookmarks, downloads, session, report, reminder
-class Browser : public QMainWindow
+// One browser window: tabs, toolbar with address bar, menus, status bar and
+// the download dock. Everything it protects with is the core's, shared by
+// every window of the process; what it shows of its own (tabs, the blocked
+// count of its current page) is its own.
+class Browser : public QMainWindow, public SeitenFenster
 {
     Q_OBJECT
 
 public:
-    // Without a store the window makes and keeps its own.
-    explicit Browser(Einstellungen *einst = nullptr);
+    enum class Beginn { Startseite, Leer };
+    // `kern` must outlive the window. `beginn`: the first tab opens the start
+    // page, or stays empty for a page that opens into it.
+    explicit Browser(Schutzkern &kern, Beginn beginn = Beginn::Startseite);
     ~Browser() override;
 
-private:
-    std::unique_ptr<Einstellungen> _eigene_einst; // only when none was passed
-
-public:
-    Einstellungen &einst;
-    Blocker blocker;
-    double letzter_download = 0.0;
-    QPointer<ListenLader> lader;
-    QMap<QString, bool> attr_original;
-    QWebEngineProfile *profil = nullptr;
-    QString original_ua;
-    QString original_sprache;
-    Interceptor *interceptor = nullptr;
-    QTabWidget *tabs = nullptr;
-    QLabel *schloss = nullptr;
-    QLineEdit *adressleiste = nullptr;
-    QAction *js_knopf = nullptr;
-    QAction *schutz_knopf = nullptr;
-    QAction *stern = nullptr;
-    QMenu *lz_menue = nullptr;
-    QProgressBar *fortschritt = nullptr;
-    // The blocked requests of the current tab's page; a click lists them.
-    QToolButton *lbl_geblockt = nullptr;
-    QPointer<BlockiertAnzeige> blockiert_anzeige; // the open list, if any
-    QTimer *zaehler_timer = nullptr;
-    QListWidget *download_liste = nullptr;
-    QDockWidget *download_dock = nullptr;
-
-    // Tabs, address bar, navigation
+    Schutzkern &kern() const { return _kern; }
+    QTabWidget *tabs() const { return _tabs; }
     Ansicht *aktuell() const;
     Ansicht *neuer_tab(const QString &adresse = QString());
+    // The last tab takes the window with it.
     void tab_schliessen(int index);
-    void tab_gewechselt(int index);
-    void url_geaendert(const QUrl &url, Ansicht *ansicht);
+    // Draws address, lock, star, JS and protection buttons for the current tab.
     void anzeige_aktualisieren();
-    void laden_gestartet(Ansicht *ansicht);
-    void laden_fortschritt(int prozent, Ansicht *ansicht);
-    void laden_fertig(bool ok, Ansicht *ansicht);
-    void navigiere();
 
-    // Settings
-    void einstellungen_anwenden();
-    void einstellungen_oeffnen();
+    // A new window on the same core, deleted when it is closed.
+    static Browser *neues_fenster(Schutzkern &kern, Beginn beginn = Beginn::Startseite);
+    // Every window of the process, and the one that was active last (the
+    // first one made while none has been active yet).
+    static QList<Browser *> alle();
+    static Browser *zuletzt_aktiv();
 
-    // Filter
-    void blocker_neu_laden();
-    void listen_herunterladen(const QStringList &schluessel);
-    void _listen_fertig(const QString &text);
+    // SeitenFenster
+    QWidget *dialog_eltern() override { return this; }
+    void hinweis(Hinweis art, const QString &was, const QString &host) override;
+    void gesperrte_seite_fragen(Seite *seite, const QUrl &url) override;
+    QWebEnginePage *neue_seite(QWebEngineNewWindowRequest::DestinationType ziel) override;
 
-    // Page protection
-    // What is decided per site: JavaScript, protection off, the session's
-    // exceptions, the fingerprint keys.
-    SeitenZustand &seiten() { return *_seiten; }
-    const SeitenZustand &seiten() const { return *_seiten; }
-    // The fingerprint script for a page whose top-level host is `host`; null: none.
-    QString fp_skript(const QString &host) const;
-    bool hauptseite_gesperrt(const QString &host) const;
-    void frage_gesperrte_seite(Ansicht *ansicht, const QUrl &url);
-    void https_fehler_pruefen(Ansicht *ansicht); // nullptr: the tab is gone
-    void js_umschalten();
-    // "Schutz aus für diese Seite" for the current tab's site, with a reload.
-    void schutz_umschalten();
-    // Element hiding stays away from the sites with protection off: a small
-    // profile script names them (none while there are none).
-    void schutz_aus_skript_setzen();
-    // The status bar's count for the current tab (session total in its tooltip).
-    void zaehler_aktualisieren();
-    // Lists what was blocked on the current tab's page.
-    void blockiert_zeigen();
-    // Gives a blocked request to the page(s) it was made for: those whose
-    // document has the request's first-party address, else those of its site.
-    void blockiert_zuordnen(const BlockEintrag &eintrag);
-
-    // Bookmarks
-    void lesezeichen_umschalten();
-    void lesezeichen_entfernen(const Json &eintrag);
-    void lesezeichen_menue_fuellen();
-
-    // Downloads
-    void _download_bereich();
-    void downloads_umschalten();
-    void download_angefragt(QWebEngineDownloadRequest *anfrage);
-
-    // Session, report, reminder
-    void sitzung_loeschen();
-    void sicherheits_check();
-    void update_erinnerung();
+protected:
+    void changeEvent(QEvent *ereignis) override;
 
 private:
-    std::unique_ptr<SeitenZustand> _seiten;
-    void _profil_einrichten();
+    Schutzkern &_kern;
+    QTabWidget *_tabs = nullptr;
+    QLabel *_schloss = nullptr;
+    QLineEdit *_adressleiste = nullptr;
+    QAction *_js_knopf = nullptr;
+    QAction *_schutz_knopf = nullptr;
+    QAction *_stern = nullptr;
+    // While the current tab loads, the stop button stands where reload was.
+    QAction *_neu_laden = nullptr;
+    QAction *_stopp = nullptr;
+    QProgressBar *_fortschritt = nullptr;
+    // The blocked requests of the current tab's page; a click lists them.
+    QToolButton *_geblockt = nullptr;
+    QPointer<BlockiertAnzeige> _blockiert_anzeige; // the open list, if any
+    Downloads *_downloads = nullptr;
+    Lesezeichen *_lesezeichen = nullptr;
+
     void _werkzeugleiste();
     void _menues();
     void _statusleiste();
     QAction *_aktion(QToolBar *leiste, const QString &text, std::function<void()> operation,
                      const QString &kuerzel = QString());
-    bool _cookie_filter(const QWebEngineCookieStore::FilterRequest &anfrage) const;
+    void _mit_kern_verbinden();
+    // "Beenden": every window closes; asks first while downloads are running.
+    void _beenden();
+    void _ueber();
+    bool _zuletzt_aktiv() const { return zuletzt_aktiv() == this; }
+
+    // Tabs, address bar, navigation (window/tabs.cpp)
+    void _tab_gewechselt();
+    void _laden_gestartet(Ansicht *ansicht);
+    // Reload or stop button, tab symbol and lock as the current tab's load stands.
+    void _ladezustand_zeigen();
+    void _link_zeigen(const QString &url);
+    void _laden_fortschritt(int prozent, Ansicht *ansicht);
+    void _laden_fertig(bool ok, Ansicht *ansicht);
+    void _navigiere();
+    void _js_umschalten();
+    void _schutz_umschalten();
+    void _lesezeichen_umschalten();
+    // After "Sitzung löschen": one tab on the start page instead of all.
+    void _tabs_erneuern();
+
+    // The settings as the window shows them: design, symbols, level (window/anwenden.cpp)
+    void _darstellung_anwenden();
+
+    // Blocked requests of the pages (window/blockiert.cpp)
+    void _blockiert_zuordnen(const BlockEintrag &eintrag);
+    void _zaehler_aktualisieren();
+    void _blockiert_zeigen();
 };

@@ -47,16 +47,19 @@ QLabel *stufen_anzeige_anlegen(QStatusBar *leiste)
 
 QString stufen_anzeige_text(int stufe) { return QStringLiteral("Schutzstufe: ") + stufe_name(stufe); }
 
-void stufen_anzeige_zeigen(QWidget *fenster, const Json &daten)
+void stufen_anzeige_zeigen(QWidget *fenster, const Json &daten, const QString &schutz_aus_fuer)
 {
     auto *label = fenster->findChild<QLabel *>(OBJEKT);
     if (!label)
         return;
     const int stufe = stufe_erkennen(daten);
-    const QString symbol = QString::fromLatin1(symbol_fuer(stufe));
+    // The level of the switches means nothing for a site with protection off.
+    const bool aus = !schutz_aus_fuer.isEmpty();
+    const QString symbol = aus ? QStringLiteral("schild_seite_aus") : QString::fromLatin1(symbol_fuer(stufe));
+    const QString text = aus ? QStringLiteral("Schutz aus für ") + schutz_aus_fuer : stufen_anzeige_text(stufe);
     label->setProperty("symbol", symbol);
-    label->setToolTip(stufen_anzeige_text(stufe));
-    label->setAccessibleName(stufen_anzeige_text(stufe));
+    label->setToolTip(text);
+    label->setAccessibleName(text);
     const int groesse = label->fontMetrics().height();
     label->setMinimumWidth(groesse + 6);
     const QIcon icon(QStringLiteral(":/nk/window/symbole/") + symbol + QStringLiteral(".svg"));

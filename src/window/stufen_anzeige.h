@@ -19,8 +19,10 @@ class QWidget;
 // Adds the (still empty) indicator at the right-hand end of `leiste`.
 QLabel *stufen_anzeige_anlegen(QStatusBar *leiste);
 
-// Brings the indicator of window `fenster` in line with the switches of `daten`.
-void stufen_anzeige_zeigen(QWidget *fenster, const Json &daten);
+// Brings the indicator of window `fenster` in line with the switches of
+// `daten`; while the current tab's site has protection off (`schutz_aus_fuer`
+// names it), it says so instead of naming a level.
+void stufen_anzeige_zeigen(QWidget *fenster, const Json &daten, const QString &schutz_aus_fuer = QString());
 
 // The indicator's tooltip for a level (see stufe_erkennen).
 QString stufen_anzeige_text(int stufe);

@@ -19,10 +19,11 @@ struct Symbol
     const char *zeichen; // UTF-8
     const char *datei;   // name in src/window/symbole/, without ".svg"
 };
-inline constexpr std::array<Symbol, 8> SYMBOLE{{
+inline constexpr std::array<Symbol, 9> SYMBOLE{{
     {"←", "zurueck"},
     {"→", "vor"},
     {"⟳", "neu_laden"},
+    {"✕", "stopp"},
     {"☆", "stern"},
     {"★", "stern_voll"},
     {"⬇", "downloads"},

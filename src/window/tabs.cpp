@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
-#include "features/lesezeichen_liste.h"
+#include "app/beschriftung.h"
+#include "app/navigation.h"
+#include "app/startseite.h"
+#include "features/lesezeichen.h"
+#include "features/rueckfragen.h"
+#include "kern/schutzkern.h"
 #include "page/seite.h"
 #include "page/seiten_zustand.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
-#include "window/navigation.h"
+#include "window/stufen_anzeige.h"
+#include "window/symbole.h"
 #include "window/verbindungssymbol.h"
 
 #include <QAction>
@@ -13,29 +19,50 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWebEngineSettings>
+#include <memory>
 
+namespace {
 
-Ansicht *Browser::aktuell() const { return tabs ? qobject_cast<Ansicht *>(tabs->currentWidget()) : nullptr; }
+const char *const LAEDT = "nk_laedt";
+
+bool laedt(const Ansicht *ansicht) { return ansicht && ansicht->property(LAEDT).toBool(); }
+
+} // namespace
+
+Ansicht *Browser::aktuell() const { return _tabs ? qobject_cast<Ansicht *>(_tabs->currentWidget()) : nullptr; }
 
 Ansicht *Browser::neuer_tab(const QString &adresse)
 {
-    auto *ansicht = new Ansicht(this, profil);
-    tabs->setCurrentIndex(tabs->addTab(ansicht, QStringLiteral("Neuer Tab")));
+    auto *ansicht = new Ansicht(_kern, *this);
+    _tabs->setCurrentIndex(_tabs->addTab(ansicht, QStringLiteral("Neuer Tab")));
 
     connect(ansicht, &QWebEngineView::titleChanged, this, [this, ansicht](const QString &titel) {
-        const int index = tabs ? tabs->indexOf(ansicht) : -1;
+        const int index = _tabs ? _tabs->indexOf(ansicht) : -1;
         if (index >= 0) {
-            tabs->setTabText(index, tab_beschriftung(titel));
-            tabs->setTabToolTip(index, titel);
+            _tabs->setTabText(index, tab_beschriftung(titel));
+            _tabs->setTabToolTip(index, als_klartext(titel));
         }
     });
-    connect(ansicht, &QWebEngineView::urlChanged, this, [this, ansicht](const QUrl &url) { url_geaendert(url, ansicht); });
-    connect(ansicht, &QWebEngineView::loadStarted, this, [this, ansicht] { laden_gestartet(ansicht); });
+    connect(ansicht, &QWebEngineView::urlChanged, this, [this, ansicht] {
+        if (ansicht == aktuell())
+            anzeige_aktualisieren();
+    });
+    connect(ansicht->seite(), &Seite::anzeige_geaendert, this, [this, ansicht] {
+        if (ansicht == aktuell())
+            anzeige_aktualisieren();
+    });
+    connect(ansicht, &QWebEngineView::loadStarted, this, [this, ansicht] { _laden_gestartet(ansicht); });
+    connect(ansicht->page(), &QWebEnginePage::linkHovered, this, [this, ansicht](const QString &url) {
+        if (ansicht == aktuell())
+            _link_zeigen(url);
+    });
     connect(ansicht, &QWebEngineView::loadProgress, this,
-            [this, ansicht](int prozent) { laden_fortschritt(prozent, ansicht); });
-    connect(ansicht, &QWebEngineView::loadFinished, this, [this, ansicht](bool ok) { laden_fertig(ok, ansicht); });
+            [this, ansicht](int prozent) { _laden_fortschritt(prozent, ansicht); });
+    connect(ansicht, &QWebEngineView::loadFinished, this, [this, ansicht](bool ok) { _laden_fertig(ok, ansicht); });
 
     if (!adresse.isEmpty())
         ansicht->setUrl(QUrl(adresse, QUrl::TolerantMode));
@@ -44,29 +71,25 @@ Ansicht *Browser::neuer_tab(const QString &adresse)
 
 void Browser::tab_schliessen(int index)
 {
-    if (tabs->count() <= 1) {
+    if (_tabs->count() <= 1) {
         close();
         return;
     }
-    QWidget *ansicht = tabs->widget(index);
+    QWidget *ansicht = _tabs->widget(index);
     if (!ansicht)
         return;
-    tabs->removeTab(index);
+    _tabs->removeTab(index);
     // Not now: we may be inside one of this view's own signals.
     ansicht->deleteLater();
 }
 
-void Browser::tab_gewechselt(int)
+void Browser::_tab_gewechselt()
 {
-    fortschritt->hide();
+    _fortschritt->setVisible(laedt(aktuell()));
+    statusBar()->clearMessage();
     anzeige_aktualisieren();
-    zaehler_aktualisieren();
-}
-
-void Browser::url_geaendert(const QUrl &, Ansicht *ansicht)
-{
-    if (ansicht == aktuell())
-        anzeige_aktualisieren();
+    _ladezustand_zeigen();
+    _zaehler_aktualisieren();
 }
 
 void Browser::anzeige_aktualisieren()
@@ -78,25 +101,35 @@ void Browser::anzeige_aktualisieren()
     const QString text = url.toString();
     // A new tab waits with the cursor in the empty, selected address bar; the
     // start page's address arriving keeps it selected, so typing replaces it.
-    const bool ausgewaehlt = adressleiste->hasFocus() && adressleiste->selectedText() == adressleiste->text();
-    adressleiste->setText(text);
+    const bool ausgewaehlt = _adressleiste->hasFocus() && _adressleiste->selectedText() == _adressleiste->text();
+    _adressleiste->setText(text);
     if (ausgewaehlt)
-        adressleiste->selectAll();
+        _adressleiste->selectAll();
 
-    // A failed HTTPS load has no encrypted connection to speak of.
-    verbindung_zeigen(schloss, verbindung_fuer(url, ansicht->seite()->fehler().has_value()));
+    // A failed HTTPS load has no encrypted connection to speak of, nor has
+    // a page that is still on its way.
+    verbindung_zeigen(_schloss, laedt(ansicht) ? Verbindung::Keine
+                                               : verbindung_fuer(url, ansicht->seite()->fehler().has_value()));
 
-    const auto liste = einst.daten.find("lesezeichen");
-    const bool gemerkt = liste != einst.daten.end() && ist_lesezeichen(*liste, text);
-    stern->setText(gemerkt ? QStringLiteral("★") : QStringLiteral("☆"));
+    _stern->setText(_lesezeichen->gemerkt(text) ? QStringLiteral("★") : QStringLiteral("☆"));
 
+    const SeitenZustand &seiten = _kern.seiten();
     const QString host = url.host();
-    js_knopf->setText(host.isEmpty() || seiten().js_erlaubt(host) ? QStringLiteral("JS ✓") : QStringLiteral("JS ✗"));
+    const bool js = host.isEmpty() || seiten.js_erlaubt(host);
+    _js_knopf->setText(js ? QStringLiteral("JS ✓") : QStringLiteral("JS ✗"));
+    // A level change applies to a page at its next load: until then the
+    // page runs as it was loaded, and the button says so.
+    const bool js_jetzt = ansicht->page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled);
+    _js_knopf->setToolTip(js == js_jetzt || host.isEmpty()
+                              ? QStringLiteral("JavaScript für diese Seite erlauben/sperren")
+                              : QStringLiteral("JavaScript für diese Seite erlauben/sperren – die Seite läuft bis "
+                                               "zum Neuladen noch mit JavaScript %1")
+                                    .arg(js_jetzt ? QStringLiteral("an") : QStringLiteral("aus")));
 
-    const bool schutz_aus = seiten().schutz_aus(host);
-    schutz_knopf->setEnabled(!host_normal(host).isEmpty());
-    schutz_knopf->setText(schutz_aus ? QStringLiteral("Schutz ✗") : QStringLiteral("Schutz ✓"));
-    schutz_knopf->setToolTip(
+    const bool schutz_aus = seiten.schutz_aus(host);
+    _schutz_knopf->setEnabled(!host_normal(host).isEmpty());
+    _schutz_knopf->setText(schutz_aus ? QStringLiteral("Schutz ✗") : QStringLiteral("Schutz ✓"));
+    _schutz_knopf->setToolTip(
         host.isEmpty() ? QStringLiteral("Schutz für diese Seite an- oder ausschalten")
         : schutz_aus
             ? QStringLiteral("Schutz ist für „%1“ ausgeschaltet: kein Blockieren, kein Ausblenden, kein "
@@ -105,40 +138,72 @@ void Browser::anzeige_aktualisieren()
             : QStringLiteral("Schutz ist für „%1“ an. Klicken schaltet Blockieren, Ausblenden und "
                              "Fingerabdruck-Schutz nur für diese Seite aus (lädt neu).")
                   .arg(host));
+    stufen_anzeige_zeigen(this, _kern.einst().daten, schutz_aus ? host : QString());
 }
 
-void Browser::laden_gestartet(Ansicht *ansicht)
+void Browser::_laden_gestartet(Ansicht *ansicht)
+{
+    ansicht->setProperty(LAEDT, true);
+    const int index = _tabs->indexOf(ansicht);
+    if (index >= 0)
+        _tabs->setTabIcon(index, symbol_icon(QStringLiteral("⟳"), palette().color(QPalette::WindowText)));
+    if (ansicht != aktuell())
+        return;
+    _fortschritt->setValue(0);
+    _fortschritt->show();
+    _ladezustand_zeigen();
+}
+
+void Browser::_ladezustand_zeigen()
+{
+    const bool jetzt = laedt(aktuell());
+    _neu_laden->setVisible(!jetzt);
+    _stopp->setVisible(jetzt);
+    // The lock spoke of the page that is going: nothing until the new one is there.
+    if (jetzt)
+        verbindung_zeigen(_schloss, Verbindung::Keine);
+}
+
+void Browser::_link_zeigen(const QString &url)
+{
+    if (url.isEmpty()) {
+        statusBar()->clearMessage();
+        return;
+    }
+    // Page-controlled: shown as plain text, its middle left out when long.
+    const int breite = qMax(120, statusBar()->width() * 2 / 3);
+    statusBar()->showMessage(statusBar()->fontMetrics().elidedText(url, Qt::ElideMiddle, breite));
+}
+
+void Browser::_laden_fortschritt(int prozent, Ansicht *ansicht)
 {
     if (ansicht != aktuell())
         return;
-    fortschritt->setValue(0);
-    fortschritt->show();
+    _fortschritt->show();
+    _fortschritt->setValue(prozent);
 }
 
-void Browser::laden_fortschritt(int prozent, Ansicht *ansicht)
+void Browser::_laden_fertig(bool ok, Ansicht *ansicht)
 {
-    if (ansicht != aktuell())
-        return;
-    fortschritt->show();
-    fortschritt->setValue(prozent);
-}
-
-void Browser::laden_fertig(bool ok, Ansicht *ansicht)
-{
+    ansicht->setProperty(LAEDT, false);
+    const int index = _tabs->indexOf(ansicht);
+    if (index >= 0)
+        _tabs->setTabIcon(index, QIcon());
     if (ansicht == aktuell()) {
-        fortschritt->hide();
+        _fortschritt->hide();
+        _ladezustand_zeigen();
         anzeige_aktualisieren();
     }
     if (!ok) {
         // The tab may be closed before the check runs; it then gets nullptr.
-        QPointer<Ansicht> merker(ansicht);
-        QTimer::singleShot(400, this, [this, merker] { https_fehler_pruefen(merker.data()); });
+        QPointer<Seite> seite(ansicht->seite());
+        QTimer::singleShot(400, this, [this, seite] { rueckfragen::https_fehler(this, _kern, seite.data()); });
     }
 }
 
-void Browser::navigiere()
+void Browser::_navigiere()
 {
-    const QString adresse = adresse_fuer_eingabe(adressleiste->text(), einst.text("suchmaschine"));
+    const QString adresse = adresse_fuer_eingabe(_adressleiste->text(), _kern.einst().text("suchmaschine"));
     if (adresse.isEmpty())
         return;
     Ansicht *ansicht = aktuell();
@@ -147,8 +212,74 @@ void Browser::navigiere()
     const QUrl url(adresse, QUrl::TolerantMode);
     // Typed without a scheme: "https://" is our guess, so after a TLS failure
     // plain HTTP may be offered.
-    const QString eingabe = adressleiste->text().trimmed();
+    const QString eingabe = _adressleiste->text().trimmed();
     if (!eingabe.contains(QLatin1String("://")) && adresse == QStringLiteral("https://") + eingabe)
         ansicht->seite()->ohne_https_verlangt(url.host());
     ansicht->setUrl(url);
+}
+
+void Browser::_js_umschalten()
+{
+    Ansicht *ansicht = aktuell();
+    if (!ansicht)
+        return;
+    const QString host = ansicht->url().host();
+    if (host.isEmpty())
+        return;
+    _kern.seiten().js_umschalten(host);
+    // The reload passes the navigation gate, which applies the new state.
+    ansicht->reload();
+    anzeige_aktualisieren();
+}
+
+void Browser::_schutz_umschalten()
+{
+    Ansicht *ansicht = aktuell();
+    if (!ansicht)
+        return;
+    const QString host = ansicht->url().host();
+    if (host_normal(host).isEmpty())
+        return;
+    _kern.schutz_umschalten(host);
+    // The reload passes the navigation gate, which makes the page's scripts anew.
+    ansicht->reload();
+    anzeige_aktualisieren();
+}
+
+void Browser::_lesezeichen_umschalten()
+{
+    if (Ansicht *ansicht = aktuell())
+        _lesezeichen->umschalten(ansicht->url().toString(), ansicht->title());
+}
+
+void Browser::_tabs_erneuern()
+{
+    QList<QWidget *> alte;
+    for (int i = 0; i < _tabs->count(); ++i)
+        alte << _tabs->widget(i);
+
+    // The new tab comes first, so the window never holds no tab at all.
+    const QString startseite = startseite_adresse(_kern.einst());
+    Ansicht *neu = neuer_tab(startseite);
+
+    // Qt 6.4 leaves a navigation that starts while the engine is still clearing
+    // the HTTP cache hanging for good. If the start page has not finished after
+    // a few seconds, ask for it once more (the second navigation goes through).
+    const QUrl ziel = startseite.isEmpty() ? QUrl() : QUrl(startseite, QUrl::TolerantMode);
+    if (!ziel.isEmpty()) {
+        auto fertig = std::make_shared<bool>(false);
+        connect(neu, &QWebEngineView::loadFinished, neu, [fertig] { *fertig = true; });
+        QTimer::singleShot(3000, neu, [neu, ziel, fertig] {
+            if (!*fertig)
+                neu->setUrl(ziel);
+        });
+    }
+
+    for (QWidget *ansicht : alte) {
+        const int index = _tabs->indexOf(ansicht);
+        if (index >= 0)
+            _tabs->removeTab(index);
+        ansicht->deleteLater();
+    }
+    statusBar()->showMessage(QStringLiteral("Sitzung gelöscht"), 3000);
 }

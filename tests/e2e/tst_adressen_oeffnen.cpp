@@ -10,7 +10,7 @@
 #include "app/dialoge.h"
 #include "window/adressen_oeffnen.h"
 #include "window/ansicht.h"
-#include "window/browser.h"
+#include "testbrowser.h"
 
 #include <QApplication>
 #include <QFile>
@@ -36,9 +36,9 @@ class TestAdressenOeffnen : public QObject
 {
     Q_OBJECT
 
-    Browser *b = nullptr;
+    testhelfer::Testbrowser *b = nullptr;
 
-    Ansicht *tab(int i) const { return qobject_cast<Ansicht *>(b->tabs->widget(i)); }
+    Ansicht *tab(int i) const { return qobject_cast<Ansicht *>(b->tabs()->widget(i)); }
     bool zeigt(int i, const QString &url) const { return tab(i) && tab(i)->url() == QUrl(url); }
 
 private slots:
@@ -57,14 +57,14 @@ private slots:
 
     void erster_start()
     {
-        b = new Browser();
-        QCOMPARE(b->tabs->count(), 1);
+        b = new testhelfer::Testbrowser();
+        QCOMPARE(b->tabs()->count(), 1);
         // The first address takes the start page's tab, the others get their own.
         adressen_oeffnen(
             *b,
             {QStringLiteral("https://eins.test/"), QStringLiteral("zwei.test"), QStringLiteral("hallo welt")},
             true);
-        QCOMPARE(b->tabs->count(), 3);
+        QCOMPARE(b->tabs()->count(), 3);
         QVERIFY(testhelfer::warte_bis([this] { return zeigt(0, QStringLiteral("https://eins.test/")); }));
         QVERIFY(testhelfer::warte_bis([this] { return zeigt(1, QStringLiteral("https://zwei.test/")); }));
         QVERIFY(testhelfer::warte_bis([this] {
@@ -77,10 +77,10 @@ private slots:
 
     void spaeterer_start()
     {
-        const int vorher = b->tabs->count();
+        const int vorher = b->tabs()->count();
         b->showMinimized();
         adressen_oeffnen(*b, {QStringLiteral("https://drei.test/")}, false);
-        QCOMPARE(b->tabs->count(), vorher + 1);
+        QCOMPARE(b->tabs()->count(), vorher + 1);
         QCOMPARE(b->aktuell(), tab(vorher));
         QVERIFY(testhelfer::warte_bis([&] { return zeigt(vorher, QStringLiteral("https://drei.test/")); }));
         QVERIFY(b->isVisible());
@@ -88,7 +88,7 @@ private slots:
 
         // Without addresses: one tab on the start page.
         adressen_oeffnen(*b, {}, false);
-        QCOMPARE(b->tabs->count(), vorher + 2);
+        QCOMPARE(b->tabs()->count(), vorher + 2);
         QVERIFY(
             testhelfer::warte_bis([&] { return zeigt(vorher + 1, QStringLiteral("https://start.test/")); }));
     }
@@ -109,22 +109,22 @@ private slots:
         datei.write("<title>Lokal</title>lokal");
         datei.close();
 
-        b->einst.daten["dateizugriff_sperren"] = sperren;
+        b->kern().einst().daten["dateizugriff_sperren"] = sperren;
         b->statusBar()->clearMessage();
-        const int vorher = b->tabs->count();
+        const int vorher = b->tabs()->count();
         adressen_oeffnen(*b, {datei.fileName(), QStringLiteral("file://") + datei.fileName()}, false);
         if (sperren) {
             // Nothing opened, not even a start page; a note says why.
-            QCOMPARE(b->tabs->count(), vorher);
+            QCOMPARE(b->tabs()->count(), vorher);
             QVERIFY(
                 b->statusBar()->currentMessage().startsWith(QStringLiteral("Lokale Datei nicht geöffnet")));
         } else {
-            QCOMPARE(b->tabs->count(), vorher + 2);
+            QCOMPARE(b->tabs()->count(), vorher + 2);
             QVERIFY(testhelfer::warte_bis([&] { return tab(vorher)->title() == QStringLiteral("Lokal"); }));
             QCOMPARE(tab(vorher)->url(), QUrl::fromLocalFile(datei.fileName()));
             QVERIFY(b->statusBar()->currentMessage().isEmpty());
         }
-        b->einst.daten["dateizugriff_sperren"] = true;
+        b->kern().einst().daten["dateizugriff_sperren"] = true;
     }
 
     void cleanupTestCase() { delete b; }

@@ -12,7 +12,7 @@
 #include "app/dialoge.h"
 #include "app/einstellungen.h"
 #include "app/schalter.h"
-#include "window/browser.h"
+#include "testbrowser.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -30,7 +30,7 @@ class TestBerichtFenster : public QObject
 {
     Q_OBJECT
 
-    QStringList bericht(Browser &b)
+    QStringList bericht(testhelfer::Testbrowser &b)
     {
         QString text;
         dialoge::Testantworten antworten;
@@ -48,7 +48,7 @@ private slots:
     void zeilen_wie_in_kraft()
     {
         QVERIFY(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"));
-        Browser b;
+        testhelfer::Testbrowser b;
         QStringList z = bericht(b);
         QCOMPARE(z.size(), 9 + int(SCHALTER.size()));
         QCOMPARE(z.at(5), ::geteuid() == 0 ? QStringLiteral("⚠ Läuft als root – die Sandbox ist dadurch unwirksam!")
@@ -67,8 +67,8 @@ private slots:
                  qPrintable(warnung->text()));
 
         // Corrected in the settings: in effect only after a restart.
-        b.einst.daten["proxy_adresse"] = "127.0.0.1:9050";
-        b.einst.daten["engine_haertung"] = false;
+        b.kern().einst().daten["proxy_adresse"] = "127.0.0.1:9050";
+        b.kern().einst().daten["engine_haertung"] = false;
         z = bericht(b);
         QCOMPARE(z.last(), proxy + QStringLiteral(" (nach Neustart)"));
         QVERIFY(z.contains(QStringLiteral("  ✓ Zusätzliche Chromium-Härtung: keine Pings, Telemetrie, "

@@ -12,11 +12,11 @@
 
 #include "app/beschriftung.h"
 #include "app/dialoge.h"
-#include "app/einstellungen_dialog.h"
+#include "window/einstellungen_dialog.h"
 #include "app/schalter.h"
 #include "filter/listen.h"
 #include "filter/listen_lader.h"
-#include "window/browser.h"
+#include "testbrowser.h"
 #include "window/themes.h"
 
 #include <QApplication>
@@ -65,7 +65,7 @@ class TestEinstellungenDialog : public QObject
     Q_OBJECT
 
     std::unique_ptr<Einstellungen> einst;
-    Browser *browser = nullptr;
+    testhelfer::Testbrowser *browser = nullptr;
     TestServer *srv = nullptr;
     QString basis;
     QList<QPair<QString, QString>> infos; // (title, text) of the list boxes
@@ -74,7 +74,7 @@ class TestEinstellungenDialog : public QObject
 
     std::unique_ptr<EinstellungenDialog> dialog()
     {
-        auto d = std::make_unique<EinstellungenDialog>(*einst, browser);
+        auto d = std::make_unique<EinstellungenDialog>(browser->kern(), browser);
         d->show();
         return d;
     }
@@ -94,7 +94,7 @@ class TestEinstellungenDialog : public QObject
 
     bool neu_geladen(const QString &host, int ms = 10000)
     {
-        return testhelfer::warte_bis([&] { return browser->blocker.ist_geblockt(host); }, ms);
+        return testhelfer::warte_bis([&] { return browser->kern().blocker().ist_geblockt(host); }, ms);
     }
 
     // Nothing may reload: give a stray load time to finish, then prove that a
@@ -102,8 +102,8 @@ class TestEinstellungenDialog : public QObject
     void kein_neuladen(const QString &host)
     {
         QTest::qWait(800);
-        QVERIFY2(!browser->blocker.ist_geblockt(host), "die Filtertabellen wurden neu geladen");
-        browser->blocker_neu_laden();
+        QVERIFY2(!browser->kern().blocker().ist_geblockt(host), "die Filtertabellen wurden neu geladen");
+        browser->kern().blocker_neu_laden();
         QVERIFY(neu_geladen(host));
     }
 
@@ -143,7 +143,7 @@ private slots:
 
         einst = std::make_unique<Einstellungen>();
         einst->daten["startseite"] = "about:blank";
-        browser = new Browser(einst.get());
+        browser = new testhelfer::Testbrowser(einst.get());
     }
 
     void cleanupTestCase()
@@ -195,7 +195,7 @@ private slots:
             ++i;
         }
         QCOMPARE(i, LISTEN.size());
-        QCOMPARE(d->lbl_liste->text(), QStringLiteral("Geladen: ") + browser->blocker.info());
+        QCOMPARE(d->lbl_liste->text(), QStringLiteral("Geladen: ") + browser->kern().blocker().info());
         QStringList namen;
         for (int j = 0; j < d->combo->count(); ++j)
             namen << d->combo->itemText(j);
@@ -555,7 +555,7 @@ private slots:
     void herunterladen_ohne_auswahl()
     {
         const Json vorher = einst->daten;
-        const QPointer<ListenLader> lader_vorher = browser->lader;
+        const QPointer<ListenLader> lader_vorher = browser->kern().listen_download();
         srv->zuruecksetzen();
         auto d = dialog();
         for (auto &[key, box] : d->listen_checks)
@@ -564,7 +564,7 @@ private slots:
         knopf(d.get(), "Ausgewählte Listen jetzt herunterladen / aktualisieren")->click();
         QCOMPARE(infos, (QList<QPair<QString, QString>>{{"Filterlisten", "Bitte mindestens eine Liste auswählen."}}));
         QVERIFY(einst->daten == vorher);
-        QCOMPARE(browser->lader, lader_vorher);
+        QCOMPARE(browser->kern().listen_download(), lader_vorher);
         QCOMPARE(d->lbl_liste->text(), label);
         QTest::qWait(200);
         QVERIFY(srv->anfragen_an("/liste/").isEmpty());
@@ -611,8 +611,8 @@ private slots:
         d->listen_checks.at("urlhaus")->setChecked(fall != "gescheitert");
         knopf(d.get(), "Ausgewählte Listen jetzt herunterladen / aktualisieren")->click();
         QCOMPARE(d->lbl_liste->text(), QStringLiteral("Download läuft im Hintergrund … Ergebnis erscheint gleich."));
-        QVERIFY(browser->lader);
-        QCOMPARE(browser->lader->parent(), browser);
+        QVERIFY(browser->kern().listen_download());
+        QCOMPARE(browser->kern().listen_download()->parent(), &browser->kern());
         const Json wahl = einst->daten["listen_aktiv"];
         QCOMPARE(wahl["easylist"], Json(true));
         QCOMPARE(wahl["urlhaus"], Json(fall != "gescheitert"));
@@ -772,7 +772,7 @@ private slots:
         srv->setze(basis + QStringLiteral("/liste/easyprivacy"), still);
         schreibe(liste_pfad("easyprivacy"), "alte liste\n");
         srv->zuruecksetzen();
-        browser->listen_herunterladen({"easyprivacy"});
+        browser->kern().listen_herunterladen({"easyprivacy"});
         QVERIFY(testhelfer::warte_bis([&] { return !srv->anfragen_an("/liste/easyprivacy").isEmpty(); }));
         QElapsedTimer uhr;
         uhr.start();

@@ -11,7 +11,7 @@
 #include "page/seite.h"
 #include "window/ansicht.h"
 #include "page/seiten_zustand.h"
-#include "window/browser.h"
+#include "testbrowser.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -69,7 +69,7 @@ class TestFehlerseite : public QObject
 {
     Q_OBJECT
 
-    Browser *b = nullptr;
+    testhelfer::Testbrowser *b = nullptr;
     QStringList fragen;
 
     Ansicht *ansicht() const { return b->aktuell(); }
@@ -92,8 +92,8 @@ class TestFehlerseite : public QObject
 
     void eingeben(const QString &text)
     {
-        b->adressleiste->setText(text);
-        b->navigiere();
+        b->adressleiste()->setText(text);
+        emit b->adressleiste()->returnPressed();
     }
 
 private slots:
@@ -111,10 +111,10 @@ private slots:
         server().setze(QStringLiteral("https://gut.test/"), seite("gut"));
         server().tls_verweigern(QStringLiteral("tls.test"));
         server().tls_verweigern(QStringLiteral("tls2.test"));
-        b = new Browser();
+        b = new testhelfer::Testbrowser();
         // First-start defaults: JavaScript is off everywhere.
-        QVERIFY(b->einst.schalter("js_standard_aus"));
-        QVERIFY(b->einst.schalter("https_only"));
+        QVERIFY(b->kern().einst().schalter("js_standard_aus"));
+        QVERIFY(b->kern().einst().schalter("https_only"));
     }
 
     void cleanupTestCase()
@@ -138,11 +138,11 @@ private slots:
         QVERIFY(text.contains(QStringLiteral(">Erneut versuchen</a>")));
         QCOMPARE(ansicht()->seite()->fehler()->art, Fehlerart::HostNichtGefunden);
         // The address bar keeps what was asked for; the symbol says it failed.
-        QCOMPARE(b->adressleiste->text(), QStringLiteral("https://weg.nichtda/pfad?a=1"));
-        QVERIFY(b->schloss->toolTip() != QStringLiteral("Verschlüsselte Verbindung (HTTPS)"));
+        QCOMPARE(b->adressleiste()->text(), QStringLiteral("https://weg.nichtda/pfad?a=1"));
+        QVERIFY(b->schloss()->toolTip() != QStringLiteral("Verschlüsselte Verbindung (HTTPS)"));
         QTest::qWait(700);
         QVERIFY(fragen.isEmpty());
-        QVERIFY(b->seiten().sitzung_leer());
+        QVERIFY(b->kern().seiten().sitzung_leer());
         // The retry link is a plain link to the address.
         const QString html = text_von(ansicht()->page(), true);
         QVERIFY(html.contains(QStringLiteral("href=\"https://weg.nichtda/pfad?a=1\"")));
@@ -202,7 +202,7 @@ private slots:
                                  QStringLiteral("Verschlüsselte Verbindung fehlgeschlagen")));
         QTest::qWait(700);
         QVERIFY(fragen.isEmpty());
-        QVERIFY(!b->seiten().http_gefragt(QStringLiteral("tls2.test")));
+        QVERIFY(!b->kern().seiten().http_gefragt(QStringLiteral("tls2.test")));
     }
 
     // Nothing of the address becomes markup in the real page.
@@ -246,7 +246,7 @@ private slots:
         QVERIFY(testhelfer::laden(ansicht()->page(), QUrl(QStringLiteral("https://gut.test/"))));
         QVERIFY(!ansicht()->seite()->fehler());
         QCOMPARE(ansicht()->title(), QStringLiteral("gut"));
-        QCOMPARE(b->schloss->toolTip(), QStringLiteral("Verschlüsselte Verbindung (HTTPS)"));
+        QCOMPARE(b->schloss()->toolTip(), QStringLiteral("Verschlüsselte Verbindung (HTTPS)"));
 
         QVERIFY(fehlerseite_nach([&] { eingeben(QStringLiteral("https://zurueck") + NICHT_DA + "/"); },
                                  QStringLiteral("Server nicht gefunden")));

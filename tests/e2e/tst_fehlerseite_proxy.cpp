@@ -11,7 +11,7 @@
 #include "page/seite.h"
 #include "window/ansicht.h"
 #include "page/seiten_zustand.h"
-#include "window/browser.h"
+#include "testbrowser.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -25,7 +25,7 @@ class TestFehlerseiteProxy : public QObject
 {
     Q_OBJECT
 
-    Browser *b = nullptr;
+    testhelfer::Testbrowser *b = nullptr;
     QStringList fragen;
 
 private slots:
@@ -40,8 +40,8 @@ private slots:
             [](dialoge::Art, const QString &, const QString &) {},
             [](const QString &, const QString &) { return QString(); },
         });
-        b = new Browser();
-        QVERIFY(b->einst.schalter("proxy_aktiv"));
+        b = new testhelfer::Testbrowser();
+        QVERIFY(b->kern().einst().schalter("proxy_aktiv"));
     }
 
     void cleanupTestCase() { delete b; }
@@ -61,8 +61,8 @@ private slots:
         Ansicht *a = b->aktuell();
         // Set anew for this address: the page before shows the same title.
         QSignalSpy titel(a, &QWebEngineView::titleChanged);
-        b->adressleiste->setText(eingabe);
-        b->navigiere();
+        b->adressleiste()->setText(eingabe);
+        emit b->adressleiste()->returnPressed();
         QVERIFY(warte_bis(
             [&] {
                 return a->seite()->fehler() && !titel.isEmpty()
@@ -82,7 +82,7 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("HTTPS nicht verfügbar")));
         QTest::qWait(800);
         QVERIFY2(fragen.isEmpty(), qPrintable(fragen.join(QLatin1Char('|'))));
-        QVERIFY(b->seiten().http_ausnahmen().isEmpty());
+        QVERIFY(b->kern().seiten().http_ausnahmen().isEmpty());
     }
 };
 

@@ -10,10 +10,10 @@
 #include "filter/interceptor.h"
 #include "window/ansicht.h"
 #include "page/seiten_zustand.h"
-#include "window/browser.h"
+#include "testbrowser.h"
 #include "page/sitzungs_schluessel.h"
 #include "window/themes.h"
-#include "window/user_agent.h"
+#include "kern/user_agent.h"
 
 #include <QAction>
 #include <QImage>
@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -71,15 +72,15 @@ class TestFenster : public QObject
 {
     Q_OBJECT
 
-    Browser *b = nullptr;
+    testhelfer::Testbrowser *b = nullptr;
     QStringList fragen;
 
     QToolBar *leiste() const { return b->findChild<QToolBar *>(); }
 
     void eingeben(const QString &text)
     {
-        b->adressleiste->setText(text);
-        QTest::keyClick(b->adressleiste, Qt::Key_Return);
+        b->adressleiste()->setText(text);
+        QTest::keyClick(b->adressleiste(), Qt::Key_Return);
     }
 
     // The opaque colours an action's icon is drawn in (the edges, blended
@@ -121,44 +122,47 @@ private slots:
         server().setze(QStringLiteral("https://start.test/"),
                        seite("Tom &amp; Jerry – ein Titel mit Überlänge", "Startseite"));
         server().tls_verweigern(QStringLiteral("kaputt.test"));
-        b = new Browser();
+        b = new testhelfer::Testbrowser();
     }
 
     void zustand_nach_start()
     {
         QCOMPARE(b->windowTitle(), QStringLiteral("Nebelkauz"));
-        QCOMPARE(b->tabs->count(), 1);
-        QCOMPARE(b->tabs->tabText(0), QStringLiteral("Neuer Tab"));
-        QCOMPARE(b->lbl_geblockt->text(), QStringLiteral("0 blockiert"));
-        QVERIFY(b->fortschritt->isHidden());
-        QVERIFY(b->download_dock && b->download_dock->isHidden());
-        QVERIFY(b->tabs->documentMode());
-        QVERIFY(b->tabs->tabsClosable());
-        QCOMPARE(b->zaehler_timer->interval(), 1000);
-        QVERIFY(b->zaehler_timer->isActive());
-        QCOMPARE(b->seiten().fp_schluessel(QStringLiteral("eins.test")).size(), 32);
-        QVERIFY(b->profil->isOffTheRecord());
-        QVERIFY(b->profil->storageName().isEmpty());
-        QCOMPARE(b->interceptor->parent(), b->profil);
+        QCOMPARE(b->tabs()->count(), 1);
+        QCOMPARE(b->tabs()->tabText(0), QStringLiteral("Neuer Tab"));
+        QCOMPARE(b->lbl_geblockt()->text(), QStringLiteral("0 blockiert"));
+        QVERIFY(b->fortschritt()->isHidden());
+        QVERIFY(b->download_dock() && b->download_dock()->isHidden());
+        QVERIFY(b->tabs()->documentMode());
+        QVERIFY(b->tabs()->tabsClosable());
+        QCOMPARE(b->findChild<QTimer *>(QStringLiteral("zaehler_timer"))->interval(), 1000);
+        QVERIFY(b->findChild<QTimer *>(QStringLiteral("zaehler_timer"))->isActive());
+        QCOMPARE(b->kern().seiten().fp_schluessel(QStringLiteral("eins.test")).size(), 32);
+        QVERIFY(b->kern().profil()->isOffTheRecord());
+        QVERIFY(b->kern().profil()->storageName().isEmpty());
+        QCOMPARE(b->kern().interceptor()->parent(), b->kern().profil());
 
         // The start page arrives with the configured identity.
         QVERIFY(testhelfer::warte_bis([] { return erreicht(QStringLiteral("https://start.test/")); }));
         const Anfrage start = server().anfragen_an(QStringLiteral("https://start.test/")).first();
-        QCOMPARE(QString::fromUtf8(start.kopf.value("user-agent")), neutraler_user_agent(b->original_ua));
+        QCOMPARE(QString::fromUtf8(start.kopf.value("user-agent")), neutraler_user_agent(b->kern().original_ua()));
         QCOMPARE(start.kopf.value("accept-language"), QByteArray("en-US,en;q=0.9"));
 
         // Title: 25 code points, "&" shown literally.
         QVERIFY(testhelfer::warte_bis(
-            [this] { return b->tabs->tabText(0) == QStringLiteral("Tom && Jerry – ein Titel m…"); }));
-        QCOMPARE(b->tabs->tabToolTip(0), QStringLiteral("Tom & Jerry – ein Titel mit Überlänge"));
-        QVERIFY(testhelfer::warte_bis([this] { return b->fortschritt->isHidden(); }));
-        QCOMPARE(b->adressleiste->text(), QStringLiteral("https://start.test/"));
+            [this] { return b->tabs()->tabText(0) == QStringLiteral("Tom && Jerry – ein Titel m…"); }));
+        // The tooltip shows the title as written, never as markup.
+        QTextDocument tipp;
+        tipp.setHtml(b->tabs()->tabToolTip(0));
+        QCOMPARE(tipp.toPlainText(), QStringLiteral("Tom & Jerry – ein Titel mit Überlänge"));
+        QVERIFY(testhelfer::warte_bis([this] { return b->fortschritt()->isHidden(); }));
+        QCOMPARE(b->adressleiste()->text(), QStringLiteral("https://start.test/"));
         // Drawn as a compiled-in icon: no emoji font needed.
-        QCOMPARE(b->schloss->property("symbol").toString(), QStringLiteral("schloss"));
-        QVERIFY(!b->schloss->pixmap().isNull());
-        QCOMPARE(b->schloss->toolTip(), QStringLiteral("Verschlüsselte Verbindung (HTTPS)"));
-        QCOMPARE(b->stern->text(), QStringLiteral("☆"));
-        QCOMPARE(b->js_knopf->text(), QStringLiteral("JS ✓"));
+        QCOMPARE(b->schloss()->property("symbol").toString(), QStringLiteral("schloss"));
+        QVERIFY(!b->schloss()->pixmap().isNull());
+        QCOMPARE(b->schloss()->toolTip(), QStringLiteral("Verschlüsselte Verbindung (HTTPS)"));
+        QCOMPARE(b->stern()->text(), QStringLiteral("☆"));
+        QCOMPARE(b->js_knopf()->text(), QStringLiteral("JS ✓"));
     }
 
     void werkzeugleiste_und_menues()
@@ -168,73 +172,80 @@ private slots:
         QVERIFY(!l->isMovable());
         QCOMPARE(b->toolBarArea(l), Qt::TopToolBarArea);
         const QList<QAction *> eintraege = l->actions();
-        QCOMPARE(eintraege.size(), 11);
-        const QStringList texte{"←", "→", "⟳", "", "", "JS ✓", "Schutz ✓", "☆", "⬇", "⚙", "+"};
-        const QStringList kuerzel{"Alt+Left", "Alt+Right", "F5", "", "", "", "", "Ctrl+D", "Ctrl+J", "", "Ctrl+T"};
-        for (int i = 0; i < 11; ++i) {
+        // Reload and stop share a place: one of them is shown at a time.
+        QCOMPARE(eintraege.size(), 12);
+        const QStringList texte{"←", "→", "⟳", "✕", "", "", "JS ✓", "Schutz ✓", "☆", "⬇", "⚙", "+"};
+        const QStringList kuerzel{"Alt+Left", "Alt+Right", "", "Esc", "", "", "", "", "Ctrl+D", "Ctrl+J", "", "Ctrl+T"};
+        QVERIFY(eintraege[2]->isVisible() != eintraege[3]->isVisible());
+        for (int i = 0; i < 12; ++i) {
             QCOMPARE(eintraege[i]->text(), texte[i]);
             QCOMPARE(eintraege[i]->shortcut().toString(QKeySequence::PortableText), kuerzel[i]);
         }
-        QCOMPARE(l->widgetForAction(eintraege[3]), b->schloss);
-        QCOMPARE(l->widgetForAction(eintraege[4]), b->adressleiste);
-        QCOMPARE(eintraege[5], b->js_knopf);
-        QCOMPARE(eintraege[6], b->schutz_knopf);
-        QCOMPARE(eintraege[7], b->stern);
-        QCOMPARE(b->js_knopf->toolTip(), QStringLiteral("JavaScript für diese Seite erlauben/sperren"));
+        QCOMPARE(l->widgetForAction(eintraege[4]), b->schloss());
+        QCOMPARE(l->widgetForAction(eintraege[5]), b->adressleiste());
+        QCOMPARE(eintraege[6], b->js_knopf());
+        QCOMPARE(eintraege[7], b->schutz_knopf());
+        QCOMPARE(eintraege[8], b->stern());
+        QCOMPARE(b->js_knopf()->toolTip(), QStringLiteral("JavaScript für diese Seite erlauben/sperren"));
         // Every button says what it does.
-        const QStringList tipps{"Zurück", "Vorwärts", "Neu laden", "", "", "JavaScript für diese Seite erlauben/sperren",
-                                "", "Lesezeichen", "Downloads", "Einstellungen", "Neuer Tab"};
-        QVERIFY(eintraege[6]->toolTip().startsWith(QStringLiteral("Schutz ist für „start.test“ an.")));
-        for (int i = 0; i < 11; ++i)
+        const QStringList tipps{"Zurück", "Vorwärts", "Neu laden (F5)", "Laden abbrechen (Esc)", "", "",
+                                "JavaScript für diese Seite erlauben/sperren", "", "Lesezeichen", "Downloads",
+                                "Einstellungen", "Neuer Tab"};
+        QVERIFY(eintraege[7]->toolTip().startsWith(QStringLiteral("Schutz ist für „start.test“ an.")));
+        for (int i = 0; i < 12; ++i)
             if (!tipps[i].isEmpty())
                 QCOMPARE(eintraege[i]->toolTip(), tipps[i]);
-        QCOMPARE(eintraege[2]->shortcuts(),
-                 (QList<QKeySequence>{QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}));
+        // F5 and Ctrl+R reload from anywhere in the window, also while a page loads.
+        bool neu_laden_taste = false;
+        for (QAction *a : b->actions())
+            neu_laden_taste |= a->shortcuts()
+                               == QList<QKeySequence>{QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)};
+        QVERIFY(neu_laden_taste);
         // Every glyph is drawn as a compiled-in icon in the design's text
         // colour: no emoji font needed, visible in the dark and the light design.
-        for (int i : {0, 1, 2, 7, 8, 9, 10})
+        for (int i : {0, 1, 2, 3, 8, 9, 10, 11})
             QCOMPARE(symbol_farben(eintraege[i]), QSet<QRgb>{QColor(QStringLiteral("#e6e6ea")).rgb()});
-        b->einst.daten["theme"] = "Modern hell";
-        b->einstellungen_anwenden();
-        for (int i : {0, 1, 2, 7, 8, 9, 10})
+        b->kern().einst().daten["theme"] = "Modern hell";
+        b->kern().einstellungen_anwenden();
+        for (int i : {0, 1, 2, 3, 8, 9, 10, 11})
             QCOMPARE(symbol_farben(eintraege[i]), QSet<QRgb>{QColor(QStringLiteral("#1d1e24")).rgb()});
-        b->einst.daten["theme"] = "Modern dunkel";
-        b->einstellungen_anwenden();
+        b->kern().einst().daten["theme"] = "Modern dunkel";
+        b->kern().einstellungen_anwenden();
 
         QStringList fensterweit;
         for (QAction *a : b->actions())
             fensterweit << a->shortcut().toString(QKeySequence::PortableText);
-        QCOMPARE(fensterweit, QStringList({"Ctrl+W", "Ctrl+L"}));
+        QCOMPARE(fensterweit, QStringList({"F5", "Ctrl+W", "Ctrl+L"}));
 
         const QList<QAction *> menues = b->menuBar()->actions();
         QCOMPARE(menues.size(), 2);
         QCOMPARE(menues[0]->text(), QStringLiteral("Nebelkauz"));
-        QCOMPARE(menues[1]->menu(), b->lz_menue);
-        QCOMPARE(b->lz_menue->title(), QStringLiteral("Lesezeichen"));
-        const QList<QAction *> haupt = menues[0]->menu()->actions();
-        QCOMPARE(haupt.size(), 2);
-        QCOMPARE(haupt[0]->text(), QStringLiteral("Sitzung löschen"));
-        QCOMPARE(haupt[0]->shortcut().toString(QKeySequence::PortableText), QStringLiteral("Ctrl+Shift+Del"));
-        QCOMPARE(haupt[1]->text(), QStringLiteral("Sicherheits-Check …"));
+        QCOMPARE(menues[1]->menu(), b->lz_menue());
+        QCOMPARE(b->lz_menue()->title(), QStringLiteral("Lesezeichen"));
+        QStringList haupt;
+        for (QAction *a : menues[0]->menu()->actions())
+            haupt << a->text() + QLatin1Char('|') + a->shortcut().toString(QKeySequence::PortableText);
+        QCOMPARE(haupt, QStringList({"Neues Fenster|Ctrl+N", "Sitzung löschen|Ctrl+Shift+Del", "Sicherheits-Check …|",
+                                     "Einstellungen …|Ctrl+,", "Über Nebelkauz|", "|", "Beenden|Ctrl+Q"}));
     }
 
     // Hand-edited bookmark records of any shape never break the star.
     void stern_folgt_lesezeichen()
     {
-        Json &lz = b->einst.daten["lesezeichen"];
+        Json &lz = b->kern().einst().daten["lesezeichen"];
         const Json vorher = lz;
         lz = Json::array({5, Json::object({{"url", 7}}), "https://start.test/"});
         b->anzeige_aktualisieren();
-        QCOMPARE(b->stern->text(), QStringLiteral("☆"));
-        const QImage leer = b->stern->icon().pixmap(32, 32).toImage();
+        QCOMPARE(b->stern()->text(), QStringLiteral("☆"));
+        const QImage leer = b->stern()->icon().pixmap(32, 32).toImage();
         lz.push_back(Json::object({{"titel", "Start"}, {"url", "https://start.test/"}}));
         b->anzeige_aktualisieren();
-        QCOMPARE(b->stern->text(), QStringLiteral("★"));
+        QCOMPARE(b->stern()->text(), QStringLiteral("★"));
         // The icon follows the glyph: the full star covers more.
-        QVERIFY(deckung(b->stern->icon().pixmap(32, 32).toImage()) > deckung(leer));
+        QVERIFY(deckung(b->stern()->icon().pixmap(32, 32).toImage()) > deckung(leer));
         lz = "kaputt";
         b->anzeige_aktualisieren();
-        QCOMPARE(b->stern->text(), QStringLiteral("☆"));
+        QCOMPARE(b->stern()->text(), QStringLiteral("☆"));
         lz = vorher;
     }
 
@@ -248,8 +259,8 @@ private slots:
                                     << "https://duckduckgo.com/?q=Gr%C3%B6%C3%9Fe+%26+Co%2F1%2B1";
         QTest::newRow("Startpage") << "Startpage" << "eule nacht" << "www.startpage.com:443"
                                    << "https://www.startpage.com/do/search?q=eule+nacht";
-        QTest::newRow("unbekannter Dienst") << "Bing" << "localhost" << "duckduckgo.com:443"
-                                            << "https://duckduckgo.com/?q=localhost";
+        QTest::newRow("unbekannter Dienst") << "Bing" << "eulen" << "duckduckgo.com:443"
+                                            << "https://duckduckgo.com/?q=eulen";
         QTest::newRow("Steuerzeichen") << "DuckDuckGo" << QStringLiteral("a\u0001b\u007f") << "duckduckgo.com:443"
                                        << "https://duckduckgo.com/?q=a%01b%7F";
         QTest::newRow("Adresse") << "DuckDuckGo" << "seite.test/pfad?x=1" << "seite.test:443"
@@ -264,7 +275,7 @@ private slots:
         QFETCH(QString, eingabe);
         QFETCH(QString, tunnel);
         QFETCH(QString, erwartet);
-        b->einst.daten["suchmaschine"] = dienst.toStdString();
+        b->kern().einst().daten["suchmaschine"] = dienst.toStdString();
         server().zuruecksetzen();
         eingeben(eingabe);
         QVERIFY(testhelfer::warte_bis([&] { return erreicht(erwartet); }));
@@ -274,8 +285,8 @@ private slots:
         QVERIFY(a.tls);
         QCOMPARE(a.host + QStringLiteral(":443"), tunnel);
         QCOMPARE(a.methode, QByteArray("GET"));
-        QVERIFY(testhelfer::warte_bis([&] { return b->adressleiste->text().startsWith(QStringLiteral("https://")); }));
-        b->einst.daten["suchmaschine"] = "DuckDuckGo";
+        QVERIFY(testhelfer::warte_bis([&] { return b->adressleiste()->text().startsWith(QStringLiteral("https://")); }));
+        b->kern().einst().daten["suchmaschine"] = "DuckDuckGo";
     }
 
     // Text the address bar must survive: nothing crashes, blanks do nothing.
@@ -299,25 +310,25 @@ private slots:
         qInfo("javascript:-Adresse: Titel danach \"%s\", Adresse %s", qPrintable(b->aktuell()->title()),
               qPrintable(b->aktuell()->url().toString()));
         QVERIFY(b->aktuell()->title() != QStringLiteral("js-lief"));
-        QCOMPARE(b->tabs->count(), 1);
+        QCOMPARE(b->tabs()->count(), 1);
     }
 
     // Settings of the wrong JSON type, an unknown theme and a start page that is
     // no address: applied, reloaded and used without harm.
     void falsche_einstellungen()
     {
-        const Json gesichert = b->einst.daten;
-        Json &d = b->einst.daten;
+        const Json gesichert = b->kern().einst().daten;
+        Json &d = b->kern().einst().daten;
         d["theme"] = 5;
         d["suchmaschine"] = Json::array({1});
         d["startseite"] = nullptr;
         d["listen_aktiv"] = "alle";
         d["ua_vereinheitlichen"] = "ja";
-        b->einstellungen_anwenden();
+        b->kern().einstellungen_anwenden();
         QVERIFY(qApp->styleSheet().isEmpty());
-        b->blocker_neu_laden();
+        b->kern().blocker_neu_laden();
         leiste()->actions().last()->trigger(); // "+" with a start page that is null
-        QCOMPARE(b->tabs->count(), 2);
+        QCOMPARE(b->tabs()->count(), 2);
         QVERIFY(b->aktuell()->url().isEmpty());
         b->tab_schliessen(1);
 
@@ -325,11 +336,11 @@ private slots:
         Ansicht *neu = b->neuer_tab(QString::fromStdString(d["startseite"].get<std::string>()));
         QTest::qWait(300);
         qInfo("Startseite ohne Adresse: %s", qPrintable(neu->url().toString()));
-        b->tab_schliessen(b->tabs->indexOf(neu));
-        QCOMPARE(b->tabs->count(), 1);
+        b->tab_schliessen(b->tabs()->indexOf(neu));
+        QCOMPARE(b->tabs()->count(), 1);
 
         d = gesichert;
-        b->einstellungen_anwenden();
+        b->kern().einstellungen_anwenden();
         QCOMPARE(qApp->styleSheet(), stylesheet_fuer(QStringLiteral("Modern dunkel")));
     }
 
@@ -347,8 +358,8 @@ private slots:
     {
         QFETCH(QString, theme);
         QFETCH(bool, mit_stil);
-        b->einst.daten["theme"] = theme.toStdString();
-        b->einstellungen_anwenden();
+        b->kern().einst().daten["theme"] = theme.toStdString();
+        b->kern().einstellungen_anwenden();
         const QString stil = qApp->styleSheet();
         QCOMPARE(stil, stylesheet_fuer(theme));
         // A stylesheet wraps the style; without it the style underneath shows.
@@ -362,12 +373,12 @@ private slots:
     // defaults when off again, for both attributes of a shared switch.
     void engine_attribute()
     {
-        QWebEngineSettings *s = b->profil->settings();
+        QWebEngineSettings *s = b->kern().profil()->settings();
 #if QT_VERSION < QT_VERSION_CHECK(6, 6, 0)
-        QCOMPARE(b->attr_original.size(), 9);
-        QVERIFY(!b->attr_original.contains(QStringLiteral("ReadingFromCanvasEnabled")));
+        QCOMPARE(b->kern().attribut_original().size(), 9);
+        QVERIFY(!b->kern().attribut_original().contains(QStringLiteral("ReadingFromCanvasEnabled")));
 #else
-        QCOMPARE(b->attr_original.size(), 10);
+        QCOMPARE(b->kern().attribut_original().size(), 10);
 #endif
         // Pop-ups are the page's decision: the engine lets every request through to it.
         QCOMPARE(s->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows), true);
@@ -375,56 +386,56 @@ private slots:
         QCOMPARE(s->testAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly), true);
         QCOMPARE(s->testAttribute(QWebEngineSettings::WebGLEnabled), false); // webgl_aus at "Maximal"
 
-        Json &d = b->einst.daten;
+        Json &d = b->kern().einst().daten;
         const Json gesichert = d;
         for (const char *k : {"zwischenablage_sperren", "dns_prefetch_aus", "webgl_aus", "ua_vereinheitlichen",
                               "sprache_vereinheitlichen"})
             d[k] = false;
-        b->einstellungen_anwenden();
+        b->kern().einstellungen_anwenden();
         QCOMPARE(s->testAttribute(QWebEngineSettings::JavascriptCanAccessClipboard),
-                 b->attr_original.value(QStringLiteral("JavascriptCanAccessClipboard")));
+                 b->kern().attribut_original().value(QStringLiteral("JavascriptCanAccessClipboard")));
         QCOMPARE(s->testAttribute(QWebEngineSettings::JavascriptCanPaste),
-                 b->attr_original.value(QStringLiteral("JavascriptCanPaste")));
+                 b->kern().attribut_original().value(QStringLiteral("JavascriptCanPaste")));
         QCOMPARE(s->testAttribute(QWebEngineSettings::HyperlinkAuditingEnabled),
-                 b->attr_original.value(QStringLiteral("HyperlinkAuditingEnabled")));
+                 b->kern().attribut_original().value(QStringLiteral("HyperlinkAuditingEnabled")));
         QCOMPARE(s->testAttribute(QWebEngineSettings::WebGLEnabled), true); // the engine's default
-        QCOMPARE(b->profil->httpUserAgent(), b->original_ua);
-        QCOMPARE(b->profil->httpAcceptLanguage(), b->original_sprache);
+        QCOMPARE(b->kern().profil()->httpUserAgent(), b->kern().original_ua());
+        QCOMPARE(b->kern().profil()->httpAcceptLanguage(), b->kern().original_sprache());
 
         d = gesichert;
-        b->einstellungen_anwenden();
+        b->kern().einstellungen_anwenden();
         QCOMPARE(s->testAttribute(QWebEngineSettings::WebGLEnabled), false);
-        QCOMPARE(b->profil->httpUserAgent(), neutraler_user_agent(b->original_ua));
+        QCOMPARE(b->kern().profil()->httpUserAgent(), neutraler_user_agent(b->kern().original_ua()));
     }
 
     void tabs_und_fortschritt()
     {
         Ansicht *erste = b->aktuell();
         Ansicht *zweite = b->neuer_tab();
-        QCOMPARE(b->tabs->count(), 2);
+        QCOMPARE(b->tabs()->count(), 2);
         QCOMPARE(b->aktuell(), zweite);
-        QCOMPARE(b->adressleiste->text(), QString());
-        QCOMPARE(b->schloss->property("symbol").toString(), QString());
-        QVERIFY(b->schloss->pixmap().isNull());
-        QCOMPARE(b->schloss->toolTip(), QString());
+        QCOMPARE(b->adressleiste()->text(), QString());
+        QCOMPARE(b->schloss()->property("symbol").toString(), QString());
+        QVERIFY(b->schloss()->pixmap().isNull());
+        QCOMPARE(b->schloss()->toolTip(), QString());
 
         // Progress of a background tab is not shown; switching hides the bar.
-        b->laden_fortschritt(40, erste);
-        QVERIFY(b->fortschritt->isHidden());
-        b->laden_fortschritt(40, zweite);
-        QVERIFY(!b->fortschritt->isHidden());
-        QCOMPARE(b->fortschritt->value(), 40);
-        b->tabs->setCurrentWidget(erste);
-        QVERIFY(b->fortschritt->isHidden());
-        QCOMPARE(b->adressleiste->text(), erste->url().toString());
+        emit erste->loadProgress(40);
+        QVERIFY(b->fortschritt()->isHidden());
+        emit zweite->loadProgress(40);
+        QVERIFY(!b->fortschritt()->isHidden());
+        QCOMPARE(b->fortschritt()->value(), 40);
+        b->tabs()->setCurrentWidget(erste);
+        QVERIFY(b->fortschritt()->isHidden());
+        QCOMPARE(b->adressleiste()->text(), erste->url().toString());
 
         QPointer<Ansicht> weg(zweite);
         b->tab_schliessen(1);
-        QCOMPARE(b->tabs->count(), 1);
+        QCOMPARE(b->tabs()->count(), 1);
         QVERIFY(weg); // deferred
         QTRY_VERIFY(!weg);
         b->tab_schliessen(5); // no such tab
-        QCOMPARE(b->tabs->count(), 1);
+        QCOMPARE(b->tabs()->count(), 1);
     }
 
     // A failed load schedules the HTTPS fallback check for its view, also when
@@ -433,41 +444,41 @@ private slots:
     {
         fragen.clear();
         Ansicht *hinten = b->neuer_tab(QStringLiteral("http://kaputt.test/"));
-        b->tabs->setCurrentIndex(0);
+        b->tabs()->setCurrentIndex(0);
         QVERIFY(testhelfer::warte_bis([this] { return !fragen.isEmpty(); }));
         QVERIFY(fragen.first().startsWith(QStringLiteral("„kaputt.test“")));
-        QVERIFY(b->seiten().http_gefragt(QStringLiteral("kaputt.test")));
-        QCOMPARE(b->adressleiste->text(), b->aktuell()->url().toString());
-        b->tab_schliessen(b->tabs->indexOf(hinten));
+        QVERIFY(b->kern().seiten().http_gefragt(QStringLiteral("kaputt.test")));
+        QCOMPARE(b->adressleiste()->text(), b->aktuell()->url().toString());
+        b->tab_schliessen(b->tabs()->indexOf(hinten));
     }
 
     void tastenkuerzel()
     {
         b->show();
         QVERIFY(QTest::qWaitForWindowActive(b));
-        b->adressleiste->setText(QStringLiteral("https://start.test/"));
+        b->adressleiste()->setText(QStringLiteral("https://start.test/"));
         b->aktuell()->setFocus();
         QTest::keyClick(b, Qt::Key_L, Qt::ControlModifier);
-        QVERIFY(b->adressleiste->hasFocus());
-        QCOMPARE(b->adressleiste->selectedText(), QStringLiteral("https://start.test/"));
+        QVERIFY(b->adressleiste()->hasFocus());
+        QCOMPARE(b->adressleiste()->selectedText(), QStringLiteral("https://start.test/"));
 
         b->neuer_tab();
         QTest::keyClick(b, Qt::Key_W, Qt::ControlModifier);
-        QCOMPARE(b->tabs->count(), 1);
+        QCOMPARE(b->tabs()->count(), 1);
 
         // Ctrl+T: the cursor waits in the address bar, its text selected, also
         // once the start page's address has arrived.
         b->aktuell()->setFocus();
         QTest::keyClick(b, Qt::Key_T, Qt::ControlModifier);
-        QCOMPARE(b->tabs->count(), 2);
-        QVERIFY(b->adressleiste->hasFocus());
-        QVERIFY(testhelfer::warte_bis([this] { return b->adressleiste->text() == QLatin1String("https://start.test/"); }));
-        QCOMPARE(b->adressleiste->selectedText(), QStringLiteral("https://start.test/"));
+        QCOMPARE(b->tabs()->count(), 2);
+        QVERIFY(b->adressleiste()->hasFocus());
+        QVERIFY(testhelfer::warte_bis([this] { return b->adressleiste()->text() == QLatin1String("https://start.test/"); }));
+        QCOMPARE(b->adressleiste()->selectedText(), QStringLiteral("https://start.test/"));
         // Typing replaces it.
-        QTest::keyClicks(b->adressleiste, QStringLiteral("neu"));
-        QCOMPARE(b->adressleiste->text(), QStringLiteral("neu"));
+        QTest::keyClicks(b->adressleiste(), QStringLiteral("neu"));
+        QCOMPARE(b->adressleiste()->text(), QStringLiteral("neu"));
         QTest::keyClick(b, Qt::Key_W, Qt::ControlModifier);
-        QCOMPARE(b->tabs->count(), 1);
+        QCOMPARE(b->tabs()->count(), 1);
 
         // Ctrl+R reloads like F5.
         QVERIFY(testhelfer::laden(b->aktuell()->page(), QUrl(QStringLiteral("https://start.test/"))));
@@ -478,7 +489,7 @@ private slots:
             [&] { return server().anfragen_an(QStringLiteral("https://start.test/")).size() > vorher; }));
 
         if (!qEnvironmentVariableIsEmpty("NK_BILDSCHIRMFOTO")) {
-            b->tabs->setTabText(0, QStringLiteral("Nebelkauz – Start"));
+            b->tabs()->setTabText(0, QStringLiteral("Nebelkauz – Start"));
             QTest::qWait(300);
             b->grab().save(qEnvironmentVariable("NK_BILDSCHIRMFOTO"));
         }
@@ -486,7 +497,7 @@ private slots:
         // Ctrl+W on the last tab closes the window.
         QTest::keyClick(b, Qt::Key_W, Qt::ControlModifier);
         QVERIFY(!b->isVisible());
-        QCOMPARE(b->tabs->count(), 1);
+        QCOMPARE(b->tabs()->count(), 1);
     }
 
     // Pages go before the profile, also with a tab waiting for deferred

@@ -10,14 +10,15 @@
 #include "page/sitzungs_schluessel.h"
 #include "window/ansicht.h"
 #include "page/seiten_zustand.h"
-#include "window/browser.h"
-#include "window/user_agent.h"
+#include "testbrowser.h"
+#include "kern/user_agent.h"
 
 #include <QApplication>
 #include <functional>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
 
 using testhelfer::js;
@@ -28,7 +29,7 @@ class TstFpBrowser : public QObject
     Q_OBJECT
 
     std::unique_ptr<Einstellungen> _einst;
-    Browser *_browser = nullptr;
+    testhelfer::Testbrowser *_browser = nullptr;
     const QUrl _url{QStringLiteral("https://eins.test/")};
 
     QWebEnginePage *seite() const { return _browser->aktuell()->page(); }
@@ -53,7 +54,7 @@ private slots:
         arbeiter.body = "postMessage(navigator.hardwareConcurrency);";
         testhelfer::server().setze(QStringLiteral("https://eins.test/arbeiter.js"), arbeiter);
         testhelfer::server().setze(QStringLiteral("https://zwei.test/fenster"), a);
-        _browser = new Browser(_einst.get());
+        _browser = new testhelfer::Testbrowser(_einst.get());
         QVERIFY(_browser->aktuell());
     }
 
@@ -69,7 +70,8 @@ private slots:
         FpSchalter alle;
         alle.hardware = alle.bildschirm = alle.canvas = alle.audio = alle.webgl = true;
         alle.webgl_aus = alle.sprache = true;
-        const QString schluessel = _browser->seiten().fp_schluessel(QStringLiteral("eins.test"));
+        alle.user_agent = _browser->kern().profil()->httpUserAgent();
+        const QString schluessel = _browser->kern().seiten().fp_schluessel(QStringLiteral("eins.test"));
         QCOMPARE(fp_quelle(), fp_skript_text(schluessel, QStringLiteral("eins.test"), alle));
     }
 
@@ -86,11 +88,11 @@ private slots:
         Ansicht *vorher = _browser->aktuell();
         // Pop-ups allowed for this one, so a script may open one.
         _einst->daten["popups_blocken"] = false;
-        _browser->einstellungen_anwenden();
+        _browser->kern().einstellungen_anwenden();
         js(seite(), QStringLiteral("window.open('https://zwei.test/fenster'); 0"));
         QVERIFY(testhelfer::warte_bis([] { return !testhelfer::server().anfragen_an(QStringLiteral("zwei.test/fenster")).isEmpty(); }));
-        const QString ua = neutraler_user_agent(_browser->original_ua);
-        QVERIFY(ua != _browser->original_ua);
+        const QString ua = neutraler_user_agent(_browser->kern().original_ua());
+        QVERIFY(ua != _browser->kern().original_ua());
         for (const QString &pfad : {QStringLiteral("eins.test/arbeiter.js"), QStringLiteral("zwei.test/fenster")}) {
             const QList<Anfrage> anfragen = testhelfer::server().anfragen_an(pfad);
             QVERIFY2(!anfragen.isEmpty(), qPrintable(pfad));
@@ -100,10 +102,10 @@ private slots:
             }
         }
         _einst->daten["popups_blocken"] = true;
-        _browser->einstellungen_anwenden();
+        _browser->kern().einstellungen_anwenden();
         // Back to one tab for the tests that follow.
-        for (int i = _browser->tabs->count() - 1; i >= 0; --i)
-            if (_browser->tabs->widget(i) != vorher)
+        for (int i = _browser->tabs()->count() - 1; i >= 0; --i)
+            if (_browser->tabs()->widget(i) != vorher)
                 _browser->tab_schliessen(i);
         QCOMPARE(_browser->aktuell(), vorher);
     }
@@ -163,7 +165,7 @@ private slots:
     {
         for (const char *key : {"fp_hardware", "fp_bildschirm", "fp_canvas", "fp_audio", "fp_webgl"})
             _einst->daten[key] = false;
-        QVERIFY(_browser->fp_skript(QStringLiteral("eins.test")).isNull());
+        QVERIFY(_browser->kern().fp_skript(QStringLiteral("eins.test")).isNull());
         // The next main-frame navigation drops the script; the page reads the engine.
         QVERIFY(laden(seite(), _url));
         QVERIFY(fp_quelle().isNull());
@@ -173,8 +175,8 @@ private slots:
                  true);
 
         _einst->daten["fp_webgl"] = 1; // any true value by the truth rule
-        QVERIFY(_browser->fp_skript(QStringLiteral("eins.test")).contains(QLatin1String("\"hardware\": false")));
-        QVERIFY(_browser->fp_skript(QStringLiteral("eins.test")).contains(QLatin1String("\"webgl\": true")));
+        QVERIFY(_browser->kern().fp_skript(QStringLiteral("eins.test")).contains(QLatin1String("\"hardware\": false")));
+        QVERIFY(_browser->kern().fp_skript(QStringLiteral("eins.test")).contains(QLatin1String("\"webgl\": true")));
     }
 };
 

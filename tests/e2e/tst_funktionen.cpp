@@ -13,11 +13,12 @@
 #include "features/bericht.h"
 #include "features/download_regeln.h"
 #include "features/sitzung_frage.h"
+#include "features/update_erinnerung.h"
 #include "filter/interceptor.h"
 #include "testserver.h"
 #include "window/ansicht.h"
 #include "page/seiten_zustand.h"
-#include "window/browser.h"
+#include "testbrowser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -124,7 +125,7 @@ public:
 
 private:
     std::unique_ptr<Einstellungen> _einst;
-    std::unique_ptr<Browser> _b;
+    std::unique_ptr<testhelfer::Testbrowser> _b;
     QList<Box> _fragen;
     QList<Box> _infos;
     QStringList _startpfade;
@@ -134,7 +135,7 @@ private:
     QTemporaryDir _ziel;
     int _nummer = 0;
 
-    Browser &b() { return *_b; }
+    testhelfer::Testbrowser &b() { return *_b; }
     QWebEnginePage *seite() { return b().aktuell()->page(); }
 
     void antworten_zuruecksetzen()
@@ -148,12 +149,12 @@ private:
 
     bool laden_aktuell(const QString &url) { return laden(seite(), QUrl(url)); }
 
-    void menue_oeffnen() { emit b().lz_menue->aboutToShow(); }
+    void menue_oeffnen() { emit b().lz_menue()->aboutToShow(); }
 
     QList<QAction *> menue_eintraege()
     {
         QList<QAction *> a;
-        for (QAction *x : b().lz_menue->actions())
+        for (QAction *x : b().lz_menue()->actions())
             if (!x->isSeparator() && !x->menu())
                 a << x;
         return a.mid(1); // without "Aktuelle Seite ..."
@@ -161,7 +162,7 @@ private:
 
     QMenu *entfernen_menue()
     {
-        for (QAction *x : b().lz_menue->actions())
+        for (QAction *x : b().lz_menue()->actions())
             if (x->menu())
                 return x->menu();
         return nullptr;
@@ -192,8 +193,8 @@ private slots:
 
         _einst = std::make_unique<Einstellungen>();
         _einst->daten["startseite"] = START.toStdString();
-        _b = std::make_unique<Browser>(_einst.get());
-        QVERIFY(b().download_dock->isHidden());
+        _b = std::make_unique<testhelfer::Testbrowser>(_einst.get());
+        QVERIFY(b().download_dock()->isHidden());
         b().show();
         QVERIFY(warte_bis([this] { return b().aktuell() && b().aktuell()->url() == QUrl(START); }));
     }
@@ -211,57 +212,57 @@ private slots:
         QVERIFY(laden_aktuell(QStringLiteral("https://lz.test/a")));
         QVERIFY(warte_bis([this] { return b().aktuell()->title() == LANGER_TITEL; }));
         const Json vorher = Json::array({lz(QStringLiteral("Alt"), QStringLiteral("https://alt.test/"))});
-        b().einst.daten["lesezeichen"] = vorher;
+        b().kern().einst().daten["lesezeichen"] = vorher;
 
         b().lesezeichen_umschalten();
         const Json neu = Json::array({vorher[0], lz(LANGER_TITEL, QStringLiteral("https://lz.test/a"))});
-        JSON_GLEICH(b().einst.daten["lesezeichen"], neu);
+        JSON_GLEICH(b().kern().einst().daten["lesezeichen"], neu);
         JSON_GLEICH(datei_json()["lesezeichen"], neu); // saved at once, title in full
-        QCOMPARE(b().stern->text(), QStringLiteral("★"));
+        QCOMPARE(b().stern()->text(), QStringLiteral("★"));
 
         b().lesezeichen_umschalten();
-        JSON_GLEICH(b().einst.daten["lesezeichen"], vorher);
+        JSON_GLEICH(b().kern().einst().daten["lesezeichen"], vorher);
         JSON_GLEICH(datei_json()["lesezeichen"], vorher);
-        QCOMPARE(b().stern->text(), QStringLiteral("☆"));
+        QCOMPARE(b().stern()->text(), QStringLiteral("☆"));
     }
 
     void stern_verschiebt_und_doppelte()
     {
         const QString a = QStringLiteral("https://lz.test/a");
-        b().einst.daten["lesezeichen"] = Json::array({lz(QStringLiteral("Alt"), a), lz(QStringLiteral("B"), "https://lz.test/b")});
+        b().kern().einst().daten["lesezeichen"] = Json::array({lz(QStringLiteral("Alt"), a), lz(QStringLiteral("B"), "https://lz.test/b")});
         b().lesezeichen_umschalten();
         b().lesezeichen_umschalten();
-        JSON_GLEICH(b().einst.daten["lesezeichen"],
+        JSON_GLEICH(b().kern().einst().daten["lesezeichen"],
                  Json::array({lz(QStringLiteral("B"), "https://lz.test/b"), lz(LANGER_TITEL, a)}));
 
         // Hand-edited duplicates: only the first goes, the star stays on.
-        b().einst.daten["lesezeichen"] = Json::array({lz(QStringLiteral("1"), a), lz(QStringLiteral("2"), a)});
+        b().kern().einst().daten["lesezeichen"] = Json::array({lz(QStringLiteral("1"), a), lz(QStringLiteral("2"), a)});
         b().lesezeichen_umschalten();
-        JSON_GLEICH(b().einst.daten["lesezeichen"], Json::array({lz(QStringLiteral("2"), a)}));
-        QCOMPARE(b().stern->text(), QStringLiteral("★"));
+        JSON_GLEICH(b().kern().einst().daten["lesezeichen"], Json::array({lz(QStringLiteral("2"), a)}));
+        QCOMPARE(b().stern()->text(), QStringLiteral("★"));
     }
 
     void stern_auf_about_blank()
     {
         QVERIFY(laden_aktuell(QStringLiteral("about:blank")));
-        b().einst.daten["lesezeichen"] = Json::array();
-        b().einst.speichern();
+        b().kern().einst().daten["lesezeichen"] = Json::array();
+        b().kern().einst().speichern();
         // A marker the browser would overwrite if it saved.
         QFile f(EINSTELLUNGS_DATEI());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("{\"marke\": 1}");
         f.close();
         b().lesezeichen_umschalten();
-        JSON_GLEICH(b().einst.daten["lesezeichen"], Json::array());
+        JSON_GLEICH(b().kern().einst().daten["lesezeichen"], Json::array());
         JSON_GLEICH(datei_json(), Json::parse("{\"marke\": 1}"));
-        b().einst.speichern();
+        b().kern().einst().speichern();
     }
 
     void menue()
     {
-        b().einst.daten["lesezeichen"] = Json::array();
+        b().kern().einst().daten["lesezeichen"] = Json::array();
         menue_oeffnen();
-        QList<QAction *> alle = b().lz_menue->actions();
+        QList<QAction *> alle = b().lz_menue()->actions();
         QCOMPARE(alle.size(), 2);
         QCOMPARE(alle[0]->text(), QStringLiteral("Aktuelle Seite hinzufügen/entfernen  (Strg+D)"));
         QVERIFY(alle[0]->shortcut().isEmpty());
@@ -270,11 +271,11 @@ private slots:
 
         const QString a = QStringLiteral("https://lz.test/a");
         const QString bb = QStringLiteral("https://lz.test/b");
-        b().einst.daten["lesezeichen"] = Json::array({lz(LANGER_TITEL, a), lz(QStringLiteral("Seite B"), bb)});
+        b().kern().einst().daten["lesezeichen"] = Json::array({lz(LANGER_TITEL, a), lz(QStringLiteral("Seite B"), bb)});
         menue_oeffnen();
         menue_oeffnen(); // rebuilt, not appended
         const QString kurz = QStringLiteral("A && B ") + QString(44, QLatin1Char('x'));
-        alle = b().lz_menue->actions();
+        alle = b().lz_menue()->actions();
         QCOMPARE(alle.size(), 6);
         QVERIFY(alle[3]->text() == QStringLiteral("Seite B") && alle[4]->isSeparator());
         QCOMPARE(alle[2]->text(), kurz);
@@ -286,22 +287,22 @@ private slots:
         QCOMPARE(weg->actions()[0]->text(), kurz);
 
         // Opening replaces the page of the current tab.
-        const int tabs = b().tabs->count();
+        const int tabs = b().tabs()->count();
         menue_eintraege()[1]->trigger();
         QVERIFY(warte_bis([this, bb] { return b().aktuell()->url() == QUrl(bb); }));
-        QCOMPARE(b().tabs->count(), tabs);
+        QCOMPARE(b().tabs()->count(), tabs);
 
         // The entry's record, also after the title in memory changed.
         weg->actions()[0]->trigger();
-        JSON_GLEICH(b().einst.daten["lesezeichen"], Json::array({lz(QStringLiteral("Seite B"), bb)}));
-        JSON_GLEICH(datei_json()["lesezeichen"], b().einst.daten["lesezeichen"]);
+        JSON_GLEICH(b().kern().einst().daten["lesezeichen"], Json::array({lz(QStringLiteral("Seite B"), bb)}));
+        JSON_GLEICH(datei_json()["lesezeichen"], b().kern().einst().daten["lesezeichen"]);
         weg->actions()[0]->trigger(); // already gone: nothing happens
-        QCOMPARE(b().einst.daten["lesezeichen"].size(), std::size_t(1));
+        QCOMPARE(b().kern().einst().daten["lesezeichen"].size(), std::size_t(1));
     }
 
     void menue_mit_kaputten_eintraegen()
     {
-        b().einst.daten["lesezeichen"] =
+        b().kern().einst().daten["lesezeichen"] =
             Json::parse("[42, {\"titel\": 5}, {\"url\": \"https://lz.test/b\"}, {\"titel\": \"T\", \"url\": null}]");
         menue_oeffnen();
         const QList<QAction *> e = menue_eintraege();
@@ -309,31 +310,31 @@ private slots:
         QCOMPARE(e[2]->text(), QStringLiteral("https://lz.test/b"));
         QVERIFY(!e[0]->isEnabled() && !e[1]->isEnabled() && e[2]->isEnabled() && !e[3]->isEnabled());
         QVERIFY(laden_aktuell(QStringLiteral("https://lz.test/b")));
-        QCOMPARE(b().stern->text(), QStringLiteral("★"));
+        QCOMPARE(b().stern()->text(), QStringLiteral("★"));
         entfernen_menue()->actions()[0]->trigger();
-        QCOMPARE(b().einst.daten["lesezeichen"].size(), std::size_t(3));
-        JSON_GLEICH(b().einst.daten["lesezeichen"][0], Json::parse("{\"titel\": 5}"));
+        QCOMPARE(b().kern().einst().daten["lesezeichen"].size(), std::size_t(3));
+        JSON_GLEICH(b().kern().einst().daten["lesezeichen"][0], Json::parse("{\"titel\": 5}"));
         b().lesezeichen_umschalten(); // removes {"url": ...} past the broken ones
-        JSON_GLEICH(b().einst.daten["lesezeichen"], Json::parse("[{\"titel\": 5}, {\"titel\": \"T\", \"url\": null}]"));
-        b().einst.daten["lesezeichen"] = "keine Liste";
+        JSON_GLEICH(b().kern().einst().daten["lesezeichen"], Json::parse("[{\"titel\": 5}, {\"titel\": \"T\", \"url\": null}]"));
+        b().kern().einst().daten["lesezeichen"] = "keine Liste";
         menue_oeffnen();
-        QCOMPARE(b().lz_menue->actions().size(), 2);
-        b().einst.daten["lesezeichen"] = Json::array();
-        b().einst.speichern();
+        QCOMPARE(b().lz_menue()->actions().size(), 2);
+        b().kern().einst().daten["lesezeichen"] = Json::array();
+        b().kern().einst().speichern();
     }
 
     // ---- downloads ----
 
     void dock()
     {
-        QCOMPARE(b().download_dock->windowTitle(), QStringLiteral("Downloads (Doppelklick öffnet den Ordner)"));
-        QCOMPARE(b().dockWidgetArea(b().download_dock), Qt::BottomDockWidgetArea);
-        QCOMPARE(b().download_dock->widget(), b().download_liste);
-        QVERIFY(b().download_dock->isHidden());
+        QCOMPARE(b().download_dock()->windowTitle(), QStringLiteral("Downloads (Doppelklick öffnet den Ordner)"));
+        QCOMPARE(b().dockWidgetArea(b().download_dock()), Qt::BottomDockWidgetArea);
+        QCOMPARE(b().download_dock()->widget(), b().download_liste());
+        QVERIFY(b().download_dock()->isHidden());
         b().downloads_umschalten();
-        QVERIFY(!b().download_dock->isHidden());
+        QVERIFY(!b().download_dock()->isHidden());
         b().downloads_umschalten();
-        QVERIFY(b().download_dock->isHidden());
+        QVERIFY(b().download_dock()->isHidden());
     }
 
     void gefaehrlich_abgelehnt()
@@ -349,9 +350,9 @@ private slots:
                                                  "Schadsoftware enthalten.\n\nNur herunterladen, wenn du der Quelle "
                                                  "vertraust. Fortfahren?"));
         QVERIFY(_startpfade.isEmpty());
-        QCOMPARE(b().download_liste->count(), 0);
-        QVERIFY(b().download_dock->isHidden());
-        QVERIFY(b().letzter_download >= vorher);
+        QCOMPARE(b().download_liste()->count(), 0);
+        QVERIFY(b().download_dock()->isHidden());
+        QVERIFY(b().kern().letzter_download() >= vorher);
     }
 
     void gefaehrlich_gespeichert()
@@ -368,10 +369,10 @@ private slots:
         QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
                  QDir::homePath() + QStringLiteral("/Downloads"));
         QCOMPARE(_startpfade, QStringList{QDir::homePath() + QStringLiteral("/Downloads/setup.EXE")});
-        QCOMPARE(b().download_liste->count(), 1);
-        QListWidgetItem *e = b().download_liste->item(0);
+        QCOMPARE(b().download_liste()->count(), 1);
+        QListWidgetItem *e = b().download_liste()->item(0);
         QCOMPARE(e->data(Qt::UserRole).toString(), _ziel.path());
-        QVERIFY(!b().download_dock->isHidden());
+        QVERIFY(!b().download_dock()->isHidden());
         QVERIFY(warte_bis([e] { return e->text() == QStringLiteral("setup.EXE – fertig"); }));
         QFile f(pfad);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -380,7 +381,7 @@ private slots:
 
         // Double-click opens the folder, not the file.
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "ordner_geoeffnet");
-        emit b().download_liste->itemDoubleClicked(e);
+        emit b().download_liste()->itemDoubleClicked(e);
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(_geoeffnet, QList<QUrl>{QUrl::fromLocalFile(_ziel.path())});
     }
@@ -405,9 +406,9 @@ private slots:
         QFETCH(QString, angeboten);
         QFETCH(bool, gewarnt);
         antworten_zuruecksetzen();
-        b().einst.daten["download_warnung"] = warnung_an;
-        const int eintraege = b().download_liste->count();
-        b().download_dock->hide();
+        b().kern().einst().daten["download_warnung"] = warnung_an;
+        const int eintraege = b().download_liste()->count();
+        b().download_dock()->hide();
         // No name in the header and none in the path: the engine has only its placeholder.
         const QString url = QStringLiteral("https://dl") + QString::number(++_nummer) + QStringLiteral(".test/");
         Antwort a = anhang(name, "inhalt");
@@ -417,12 +418,12 @@ private slots:
         _frage_antwort = true;
         download_starten(url); // the save dialog is cancelled
         QVERIFY(!QTest::currentTestFailed());
-        b().einst.daten["download_warnung"] = true;
+        b().kern().einst().daten["download_warnung"] = true;
         QCOMPARE(_fragen.size(), gewarnt ? 1 : 0);
         // The save dialog starts in the folder chosen for the first download.
         QCOMPARE(_startpfade, QStringList{_ziel.path() + QLatin1Char('/') + angeboten});
-        QCOMPARE(b().download_liste->count(), eintraege);
-        QVERIFY(b().download_dock->isHidden());
+        QCOMPARE(b().download_liste()->count(), eintraege);
+        QVERIFY(b().download_dock()->isHidden());
     }
 
     // Without a Content-Length the engine knows no total: the entry counts KB.
@@ -446,17 +447,17 @@ private slots:
         // and its signals after the browser's updater has run. The connections
         // end with `kontext`, before `staende` goes.
         QObject kontext;
-        connect(b().profil, &QWebEngineProfile::downloadRequested, &kontext,
+        connect(b().kern().profil(), &QWebEngineProfile::downloadRequested, &kontext,
                 [this, &staende, &kontext](QWebEngineDownloadRequest *r) {
                     auto merken = [this, r, &staende] {
-                        QListWidgetItem *e = b().download_liste->item(b().download_liste->count() - 1);
+                        QListWidgetItem *e = b().download_liste()->item(b().download_liste()->count() - 1);
                         staende << Stand{e->text(), int(r->state()), r->receivedBytes(), r->totalBytes()};
                     };
                     connect(r, &QWebEngineDownloadRequest::receivedBytesChanged, &kontext, merken);
                     connect(r, &QWebEngineDownloadRequest::stateChanged, &kontext, merken);
                 });
         download_starten(QStringLiteral("https://dl.test/gross"));
-        QListWidgetItem *e = b().download_liste->item(b().download_liste->count() - 1);
+        QListWidgetItem *e = b().download_liste()->item(b().download_liste()->count() - 1);
         QCOMPARE(e->text(), QStringLiteral("gross.bin – 0 %"));
         QVERIFY(warte_bis([e] { return e->text() == QStringLiteral("gross.bin – fertig"); }));
         QVERIFY(!staende.isEmpty());
@@ -493,11 +494,11 @@ private slots:
         antworten_zuruecksetzen();
         const QByteArray alt = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", variable);
-        const Json alte_daten = b().einst.daten;
+        const Json alte_daten = b().kern().einst().daten;
         for (const auto &s : SCHALTER)
-            b().einst.daten[s.key] = STANDARD_EINSTELLUNGEN()[s.key];
+            b().kern().einst().daten[s.key] = STANDARD_EINSTELLUNGEN()[s.key];
         b().sicherheits_check();
-        b().einst.daten = alte_daten;
+        b().kern().einst().daten = alte_daten;
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", alt);
 
         QCOMPARE(_infos.size(), 1);
@@ -507,13 +508,13 @@ private slots:
         QCOMPARE(z[0], QStringLiteral("Nebelkauz mit Qt-Widgets " QT_VERSION_STR " (Qt ") + QString::fromLatin1(qVersion())
                      + QLatin1Char(')'));
         QCOMPARE(z[1], QStringLiteral("Chromium-Engine: ") + QString::fromLatin1(qWebEngineChromiumVersion()));
-        QCOMPARE(z[3], QStringLiteral("Filter: ") + b().blocker.info());
+        QCOMPARE(z[3], QStringLiteral("Filter: ") + b().kern().blocker().info());
         QCOMPARE(z[5], ::geteuid() == 0 ? QStringLiteral("⚠ Läuft als root – die Sandbox ist dadurch unwirksam!")
                                         : QStringLiteral("✓ Läuft nicht als root"));
         QCOMPARE(z[6], sandbox_zeile);
         // No list is on disk here: the network-rule switch is on but has no rule,
         // which its line warns about instead of ticking it.
-        QVERIFY(!b().blocker.hat_regeln());
+        QVERIFY(!b().kern().blocker().hat_regeln());
         QCOMPARE(z.filter(QRegularExpression(QStringLiteral("^  ✓ "))).size(), 26);
         QCOMPARE(z.filter(QRegularExpression(QStringLiteral("^  ⚠ "))),
                  QStringList({QStringLiteral("  ⚠ ") + QString::fromUtf8(SCHALTER[7].label)
@@ -556,9 +557,9 @@ private slots:
         } else {
             wert = Json::parse(gespeichert.toStdString());
         }
-        b().einst.daten["update_hinweis"] = schalter;
-        b().einst.daten["letzte_update_erinnerung"] = wert;
-        b().einst.speichern();
+        b().kern().einst().daten["update_hinweis"] = schalter;
+        b().kern().einst().daten["letzte_update_erinnerung"] = wert;
+        b().kern().einst().speichern();
 
         Json beim_zeigen;
         dialoge::testantworten_setzen({{}, [&](dialoge::Art, const QString &titel, const QString &text) {
@@ -566,18 +567,18 @@ private slots:
                                            beim_zeigen = datei_json();
                                        }, {}});
         const double vorher = wanduhr_sekunden();
-        b().update_erinnerung();
+        update_erinnerung(&b(), b().kern().einst());
         antworten_setzen();
-        b().einst.daten["update_hinweis"] = false;
+        b().kern().einst().daten["update_hinweis"] = false;
 
         if (!gezeigt) {
             QCOMPARE(_infos.size(), 0);
             if (!gemerkt) {
-                JSON_GLEICH(b().einst.daten["letzte_update_erinnerung"], wert);
+                JSON_GLEICH(b().kern().einst().daten["letzte_update_erinnerung"], wert);
                 return;
             }
             // Stored in memory and in the file, as a number with fraction.
-            const Json &neu = b().einst.daten["letzte_update_erinnerung"];
+            const Json &neu = b().kern().einst().daten["letzte_update_erinnerung"];
             QVERIFY(neu.is_number_float());
             QVERIFY(neu.get<double>() >= vorher - 0.001 && neu.get<double>() <= wanduhr_sekunden() + 0.001);
             JSON_GLEICH(datei_json()["letzte_update_erinnerung"], neu);
@@ -591,7 +592,7 @@ private slots:
         const Json &neu = beim_zeigen["letzte_update_erinnerung"];
         QVERIFY(neu.is_number_float());
         QVERIFY(neu.get<double>() >= vorher - 0.001 && neu.get<double>() <= wanduhr_sekunden() + 0.001);
-        JSON_GLEICH(b().einst.daten["letzte_update_erinnerung"], neu);
+        JSON_GLEICH(b().kern().einst().daten["letzte_update_erinnerung"], neu);
     }
 
     // ---- session clearing ----
@@ -604,7 +605,7 @@ private slots:
         s.setze(QStringLiteral("https://keks.test/setzen"), setzen);
         s.setze(QStringLiteral("https://keks.test/pruefen"), html(QStringLiteral("Prüfen")));
         s.setze(QStringLiteral("https://fp.test/"), html(QStringLiteral("FP")));
-        b().einst.daten["js_erlaubt"] = Json::array({"fp.test"});
+        b().kern().einst().daten["js_erlaubt"] = Json::array({"fp.test"});
 
         QVERIFY(laden_aktuell(QStringLiteral("https://keks.test/setzen")));
         s.zuruecksetzen();
@@ -624,43 +625,43 @@ private slots:
         b().neuer_tab(QStringLiteral("https://lz.test/b"));
         b().neuer_tab();
         QList<QPointer<QWidget>> alte;
-        for (int i = 0; i < b().tabs->count(); ++i)
-            alte << b().tabs->widget(i);
+        for (int i = 0; i < b().tabs()->count(); ++i)
+            alte << b().tabs()->widget(i);
         QCOMPARE(alte.size(), 3);
 
-        b().seiten().http_erlauben(QStringLiteral("a.test"));
-        b().seiten().http_gefragt_merken(QStringLiteral("b.test"));
-        b().seiten().trotzdem_oeffnen(QStringLiteral("c.test"));
-        b().einst.daten["schutz_aus"] = Json::array({"bleibt.test"});
-        b().einstellungen_anwenden();
-        const SeitenZustand *beim_interceptor = &b().interceptor->seiten;
-        b().blocker.geblockt = 7;
+        b().kern().seiten().http_erlauben(QStringLiteral("a.test"));
+        b().kern().seiten().http_gefragt_merken(QStringLiteral("b.test"));
+        b().kern().seiten().trotzdem_oeffnen(QStringLiteral("c.test"));
+        b().kern().einst().daten["schutz_aus"] = Json::array({"bleibt.test"});
+        b().kern().einstellungen_anwenden();
+        const SeitenZustand *beim_interceptor = &b().kern().interceptor()->seiten;
+        b().kern().blocker().geblockt = 7;
         // The session total is the tooltip's business; the label counts the page.
-        QVERIFY(warte_bis([this] { return b().lbl_geblockt->toolTip().endsWith(QStringLiteral(": 7")); }, 3000));
-        const QString schluessel = b().seiten().fp_schluessel(QStringLiteral("eins.test"));
-        const Json lesezeichen = b().einst.daten["lesezeichen"];
-        const int downloads = b().download_liste->count();
+        QVERIFY(warte_bis([this] { return b().lbl_geblockt()->toolTip().endsWith(QStringLiteral(": 7")); }, 3000));
+        const QString schluessel = b().kern().seiten().fp_schluessel(QStringLiteral("eins.test"));
+        const Json lesezeichen = b().kern().einst().daten["lesezeichen"];
+        const int downloads = b().download_liste()->count();
 
-        b().sitzung_loeschen();
+        b().kern().sitzung_loeschen();
         // The new start page really loads, despite the engine still clearing its cache.
         QSignalSpy start_fertig(b().aktuell(), &QWebEngineView::loadFinished);
 
-        QCOMPARE(b().tabs->count(), 1);
-        QVERIFY(!alte.contains(b().tabs->currentWidget()));
-        QCOMPARE(b().aktuell(), b().tabs->widget(0));
+        QCOMPARE(b().tabs()->count(), 1);
+        QVERIFY(!alte.contains(b().tabs()->currentWidget()));
+        QCOMPARE(b().aktuell(), b().tabs()->widget(0));
         QCOMPARE(b().statusBar()->currentMessage(), QStringLiteral("Sitzung gelöscht"));
-        QVERIFY(b().seiten().sitzung_leer());
-        QVERIFY(!b().seiten().http_erlaubt(QStringLiteral("a.test")));
-        QCOMPARE(&b().interceptor->seiten, beim_interceptor);
-        QCOMPARE(b().blocker.geblockt, 0LL);
+        QVERIFY(b().kern().seiten().sitzung_leer());
+        QVERIFY(!b().kern().seiten().http_erlaubt(QStringLiteral("a.test")));
+        QCOMPARE(&b().kern().interceptor()->seiten, beim_interceptor);
+        QCOMPARE(b().kern().blocker().geblockt, 0LL);
         // A setting, not a session decision: protection stays off for the site.
-        QVERIFY(b().seiten().schutz_aus(QStringLiteral("bleibt.test")));
-        b().einst.daten["schutz_aus"] = Json::array();
-        b().einstellungen_anwenden();
+        QVERIFY(b().kern().seiten().schutz_aus(QStringLiteral("bleibt.test")));
+        b().kern().einst().daten["schutz_aus"] = Json::array();
+        b().kern().einstellungen_anwenden();
         // A new secret: every site gets a new key.
-        QVERIFY(b().seiten().fp_schluessel(QStringLiteral("eins.test")) != schluessel);
-        JSON_GLEICH(b().einst.daten["lesezeichen"], lesezeichen);
-        QCOMPARE(b().download_liste->count(), downloads);
+        QVERIFY(b().kern().seiten().fp_schluessel(QStringLiteral("eins.test")) != schluessel);
+        JSON_GLEICH(b().kern().einst().daten["lesezeichen"], lesezeichen);
+        QCOMPARE(b().download_liste()->count(), downloads);
 
         QVERIFY(warte_bis([this] { return b().aktuell()->url() == QUrl(START); }));
         QVERIFY(warte_bis(
@@ -674,7 +675,7 @@ private slots:
         QVERIFY(warte_bis([&alte] {
             return std::all_of(alte.begin(), alte.end(), [](const QPointer<QWidget> &w) { return w.isNull(); });
         }));
-        QVERIFY(warte_bis([this] { return b().lbl_geblockt->toolTip().endsWith(QStringLiteral(": 0")); }, 3000));
+        QVERIFY(warte_bis([this] { return b().lbl_geblockt()->toolTip().endsWith(QStringLiteral(": 0")); }, 3000));
 
         // Qt 6.4: a navigation issued while the engine is still clearing the
         // HTTP cache never finishes; the next one does. Retry like a user who
@@ -695,10 +696,10 @@ private slots:
 
     void sitzung_loeschen_ohne_startseite()
     {
-        b().einst.daten["startseite"] = "";
-        b().sitzung_loeschen();
-        b().einst.daten["startseite"] = START.toStdString();
-        QCOMPARE(b().tabs->count(), 1);
+        b().kern().einst().daten["startseite"] = "";
+        b().kern().sitzung_loeschen();
+        b().kern().einst().daten["startseite"] = START.toStdString();
+        QCOMPARE(b().tabs()->count(), 1);
         QVERIFY(b().aktuell()->url().isEmpty());
     }
 
@@ -715,8 +716,8 @@ private slots:
                         eintrag = a;
         QVERIFY(eintrag);
         b().neuer_tab();
-        const int vorher = b().tabs->count();
-        b().seiten().http_gefragt_merken(QStringLiteral("bleibt.test"));
+        const int vorher = b().tabs()->count();
+        b().kern().seiten().http_gefragt_merken(QStringLiteral("bleibt.test"));
 
         _frage_antwort = false;
         eintrag->trigger();
@@ -726,15 +727,15 @@ private slots:
         QCOMPARE(_fragen[0].text, sitzung_frage_text());
         QVERIFY(_fragen[0].text.contains(QStringLiteral("Alle offenen Tabs werden geschlossen")));
         QVERIFY(_fragen[0].text.contains(QStringLiteral("Cookies")));
-        QCOMPARE(b().tabs->count(), vorher);
-        QVERIFY(b().seiten().http_gefragt(QStringLiteral("bleibt.test")));
+        QCOMPARE(b().tabs()->count(), vorher);
+        QVERIFY(b().kern().seiten().http_gefragt(QStringLiteral("bleibt.test")));
 
         _fragen.clear();
         _frage_antwort = true;
         eintrag->trigger();
         QCOMPARE(_fragen.size(), 1);
-        QCOMPARE(b().tabs->count(), 1);
-        QVERIFY(b().seiten().sitzung_leer());
+        QCOMPARE(b().tabs()->count(), 1);
+        QVERIFY(b().kern().seiten().sitzung_leer());
         antworten_zuruecksetzen();
     }
 

@@ -15,7 +15,7 @@
 #include "features/listen_angebot.h"
 #include "filter/listen.h"
 #include "filter/listen_lader.h"
-#include "window/browser.h"
+#include "testbrowser.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,13 +76,13 @@ class TestListenAngebot : public QObject
     struct Fenster
     {
         std::unique_ptr<Einstellungen> einst;
-        std::unique_ptr<Browser> b;
+        std::unique_ptr<testhelfer::Testbrowser> b;
     };
     Fenster starten(bool zeigen = true)
     {
         Fenster f;
         f.einst = std::make_unique<Einstellungen>();
-        f.b = std::make_unique<Browser>(f.einst.get());
+        f.b = std::make_unique<testhelfer::Testbrowser>(f.einst.get());
         if (zeigen)
             f.b->show();
         return f;
@@ -102,7 +102,7 @@ class TestListenAngebot : public QObject
         schreibe(EINSTELLUNGS_DATEI(), QByteArray::fromStdString(d.dump(2)));
     }
 
-    QStringList bericht(Browser &b)
+    QStringList bericht(testhelfer::Testbrowser &b)
     {
         QString text;
         dialoge::Testantworten a;
@@ -116,7 +116,7 @@ class TestListenAngebot : public QObject
         return text.split(QLatin1Char('\n'));
     }
 
-    QString filterlisten_zeile(Browser &b)
+    QString filterlisten_zeile(testhelfer::Testbrowser &b)
     {
         for (const QString &z : bericht(b))
             if (z.contains(label("filterlisten_nutzen")))
@@ -259,7 +259,7 @@ private slots:
             QVERIFY(testhelfer::warte_bis([&] { return !fragen.isEmpty(); }, 5000));
             ereignisse_abwarten();
             QCOMPARE(fragen.size(), 1);
-            QVERIFY(!f.b->lader);
+            QVERIFY(!f.b->kern().listen_download());
             QVERIFY(f.einst->daten == daten_vorher);
             QVERIFY(!QFileInfo::exists(LISTEN_ORDNER()));
             QCOMPARE(lies(EINSTELLUNGS_DATEI()), datei_vorher);
@@ -292,8 +292,8 @@ private slots:
 
         Fenster f = starten();
         QVERIFY(testhelfer::warte_bis([&] { return !fragen.isEmpty(); }, 5000));
-        QVERIFY(f.b->lader);
-        QCOMPARE(f.b->lader->schluessel, erwartet);
+        QVERIFY(f.b->kern().listen_download());
+        QCOMPARE(f.b->kern().listen_download()->schluessel, erwartet);
         QVERIFY(testhelfer::warte_bis([&] { return !infos.isEmpty(); }, 20000));
         QCOMPARE(infos[0].titel, QStringLiteral("Filterlisten"));
         QVERIFY2(infos[0].text.startsWith(QStringLiteral("✓ EasyList (Werbung)\n✓ EasyList Germany (deutsche Seiten)\n"
@@ -308,8 +308,8 @@ private slots:
             QCOMPARE(QFileInfo::exists(liste_pfad(QString::fromUtf8(l.key))),
                      erwartet.contains(QString::fromUtf8(l.key)));
         // The reload after the download has the new lists in force.
-        QVERIFY(testhelfer::warte_bis([&] { return f.b->blocker.ist_geblockt(QStringLiteral("easylist-de.nk-test.example")); }));
-        QVERIFY(!f.b->blocker.ist_geblockt(QStringLiteral("easyprivacy.nk-test.example")));
+        QVERIFY(testhelfer::warte_bis([&] { return f.b->kern().blocker().ist_geblockt(QStringLiteral("easylist-de.nk-test.example")); }));
+        QVERIFY(!f.b->kern().blocker().ist_geblockt(QStringLiteral("easyprivacy.nk-test.example")));
         QCOMPARE(lies(EINSTELLUNGS_DATEI()), datei_vorher);
         QCOMPARE(fragen.size(), 1);
     }
@@ -321,8 +321,8 @@ private slots:
     {
         Fenster f = starten(false);
         // The first load has read what there is (nothing but the built-in list).
-        QVERIFY(testhelfer::warte_bis([&] { return f.b->blocker.info().contains(QStringLiteral("Domains")); }));
-        QVERIFY(!f.b->blocker.hat_regeln());
+        QVERIFY(testhelfer::warte_bis([&] { return f.b->kern().blocker().info().contains(QStringLiteral("Domains")); }));
+        QVERIFY(!f.b->kern().blocker().hat_regeln());
         const QString warnung = QStringLiteral("  ⚠ ") + label("filterlisten_nutzen")
             + QStringLiteral(" – an, aber keine Netzwerkregeln geladen: Filterlisten unter Einstellungen → Filter "
                              "herunterladen");
@@ -333,8 +333,8 @@ private slots:
         f.einst->daten["filterlisten_nutzen"] = true;
 
         schreibe(liste_pfad(QStringLiteral("easylist")), "||werbung.nk-test.example^\n");
-        f.b->blocker_neu_laden();
-        QVERIFY(testhelfer::warte_bis([&] { return f.b->blocker.hat_regeln(); }));
+        f.b->kern().blocker_neu_laden();
+        QVERIFY(testhelfer::warte_bis([&] { return f.b->kern().blocker().hat_regeln(); }));
         QCOMPARE(filterlisten_zeile(*f.b), QStringLiteral("  ✓ ") + label("filterlisten_nutzen"));
         int warnzeilen = 0;
         for (const QString &z : bericht(*f.b))

@@ -10,7 +10,8 @@
 #include "page/seite.h"
 #include "window/ansicht.h"
 #include "page/seiten_zustand.h"
-#include "window/browser.h"
+#include "features/rueckfragen.h"
+#include "testbrowser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,7 +69,7 @@ class TestRueckfragen : public QObject
     Q_OBJECT
 
     std::unique_ptr<Einstellungen> _einst;
-    Browser *_browser = nullptr;
+    testhelfer::Testbrowser *_browser = nullptr;
     QList<Frage> _fragen;
     bool _antwort = false;
 
@@ -89,7 +90,7 @@ private slots:
             nullptr,
             nullptr,
         });
-        _browser = new Browser(_einst.get());
+        _browser = new testhelfer::Testbrowser(_einst.get());
         QVERIFY(ansicht());
     }
 
@@ -114,17 +115,17 @@ private slots:
         QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://js.test/seite"))));
         QCOMPARE(ansicht()->title(), QStringLiteral("lief"));
         _browser->anzeige_aktualisieren();
-        QCOMPARE(_browser->js_knopf->text(), QStringLiteral("JS ✓"));
+        QCOMPARE(_browser->js_knopf()->text(), QStringLiteral("JS ✓"));
 
         QVERIFY(naechstes_laden(ansicht(), [this] { _browser->js_umschalten(); }));
         QCOMPARE(ansicht()->title(), QStringLiteral("still"));
-        QCOMPARE(_browser->js_knopf->text(), QStringLiteral("JS ✗"));
+        QCOMPARE(_browser->js_knopf()->text(), QStringLiteral("JS ✗"));
         QCOMPARE(_einst->texte("js_gesperrt"), QStringList{QStringLiteral("js.test")});
         QCOMPARE(dump(datei_lesen()["js_gesperrt"]), QStringLiteral("[\"js.test\"]"));
 
         QVERIFY(naechstes_laden(ansicht(), [this] { _browser->js_umschalten(); }));
         QCOMPARE(ansicht()->title(), QStringLiteral("lief"));
-        QCOMPARE(_browser->js_knopf->text(), QStringLiteral("JS ✓"));
+        QCOMPARE(_browser->js_knopf()->text(), QStringLiteral("JS ✓"));
         QVERIFY(_einst->texte("js_gesperrt").isEmpty());
         QCOMPARE(dump(datei_lesen()["js_gesperrt"]), QStringLiteral("[]"));
 
@@ -143,14 +144,14 @@ private slots:
     {
         QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("about:blank"))));
         _browser->anzeige_aktualisieren();
-        QCOMPARE(_browser->js_knopf->text(), QStringLiteral("JS ✓"));
+        QCOMPARE(_browser->js_knopf()->text(), QStringLiteral("JS ✓"));
         QVERIFY(QFile::remove(EINSTELLUNGS_DATEI()));
         const Json vorher = _einst->daten;
         _browser->js_umschalten();
         QTest::qWait(100);
         QCOMPARE(dump(_einst->daten), dump(vorher));
         QVERIFY(!QFile::exists(EINSTELLUNGS_DATEI()));
-        QCOMPARE(_browser->js_knopf->text(), QStringLiteral("JS ✓"));
+        QCOMPARE(_browser->js_knopf()->text(), QStringLiteral("JS ✓"));
     }
 
     // The headless engine asks no permission itself: a location request stays
@@ -240,10 +241,10 @@ private slots:
         server().setze(QStringLiteral("https://oeffner.test/"), html("<title>oeffner</title>", seite));
         for (const char *pfad : {"https://popup.test/skript", "https://popup.test/klick"})
             server().setze(QString::fromLatin1(pfad), html("<title>popup</title>", "<p>popup</p>"));
-        const int tabs = _browser->tabs->count();
+        const int tabs = _browser->tabs()->count();
 
         _einst->daten["popups_blocken"] = true;
-        _browser->einstellungen_anwenden();
+        _browser->kern().einstellungen_anwenden();
         _browser->statusBar()->clearMessage();
         QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://oeffner.test/"))));
         QVERIFY(warte_bis([this] { return !_browser->statusBar()->currentMessage().isEmpty(); }, 5000));
@@ -251,7 +252,7 @@ private slots:
                  QStringLiteral("Pop-up von „oeffner.test“ blockiert: https://popup.test/skript (Einstellungen, "
                                 "„Pop-ups per JavaScript blockieren“)."));
         QTest::qWait(500);
-        QCOMPARE(_browser->tabs->count(), tabs);
+        QCOMPARE(_browser->tabs()->count(), tabs);
         QVERIFY(server().anfragen_an(QStringLiteral("popup.test/skript")).isEmpty());
         QVERIFY(_fragen.isEmpty());
 
@@ -263,20 +264,20 @@ private slots:
         QWidget *flaeche = oeffner->focusProxy();
         QTest::qWait(300); // the page's first frame drawn: the click lands on the link
         QTest::mouseClick(flaeche, Qt::LeftButton, {}, QPoint(20, 20));
-        QVERIFY(warte_bis([&] { return _browser->tabs->count() == tabs + 1; }, 10000));
+        QVERIFY(warte_bis([&] { return _browser->tabs()->count() == tabs + 1; }, 10000));
         QVERIFY(warte_bis([] { return !server().anfragen_an(QStringLiteral("popup.test/klick")).isEmpty(); }));
-        _browser->tab_schliessen(_browser->tabs->currentIndex());
-        QVERIFY(warte_bis([&] { return _browser->tabs->count() == tabs; }));
+        _browser->tab_schliessen(_browser->tabs()->currentIndex());
+        QVERIFY(warte_bis([&] { return _browser->tabs()->count() == tabs; }));
 
         // Pop-ups allowed: the script's window opens as a tab.
         _einst->daten["popups_blocken"] = false;
-        _browser->einstellungen_anwenden();
+        _browser->kern().einstellungen_anwenden();
         QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://oeffner.test/"))));
         QVERIFY(warte_bis([] { return !server().anfragen_an(QStringLiteral("popup.test/skript")).isEmpty(); }));
-        QVERIFY(warte_bis([&] { return _browser->tabs->count() == tabs + 1; }));
-        _browser->tab_schliessen(_browser->tabs->currentIndex());
+        QVERIFY(warte_bis([&] { return _browser->tabs()->count() == tabs + 1; }));
+        _browser->tab_schliessen(_browser->tabs()->currentIndex());
         _einst->daten["popups_blocken"] = true;
-        _browser->einstellungen_anwenden();
+        _browser->kern().einstellungen_anwenden();
     }
 
     // A failed HTTPS load of an upgraded address offers plain HTTP once; Yes
@@ -301,7 +302,7 @@ private slots:
                                 "offline.\n\nUnverschlüsselt über HTTP versuchen? Andere könnten dabei mitlesen."));
         QVERIFY(warte_bis([this] { return ansicht()->title() == QLatin1String("klar"); }));
         QCOMPARE(ansicht()->url(), QUrl(QStringLiteral("http://kaputt.test:8443/pfad/seite?a=1&b=%C3%BC#teil")));
-        QVERIFY(_browser->seiten().http_erlaubt(QStringLiteral("kaputt.test")));
+        QVERIFY(_browser->kern().seiten().http_erlaubt(QStringLiteral("kaputt.test")));
         bool klar = false;
         for (const Anfrage &a : server().anfragen_an(QStringLiteral("/pfad/seite")))
             klar |= !a.tls && a.url == QLatin1String("http://kaputt.test:8443/pfad/seite?a=1&b=%C3%BC");
@@ -309,7 +310,7 @@ private slots:
 
         // Asked once per host: a further failure asks nothing.
         _fragen.clear();
-        _browser->seiten().http_zuruecknehmen(QStringLiteral("kaputt.test"));
+        _browser->kern().seiten().http_zuruecknehmen(QStringLiteral("kaputt.test"));
         QVERIFY(!naechstes_laden(ansicht(), [this] { ansicht()->setUrl(QUrl(QStringLiteral("http://kaputt.test/nochmal"))); }));
         QTest::qWait(700);
         QVERIFY(_fragen.isEmpty());
@@ -339,26 +340,26 @@ private slots:
         // The check runs 400 ms after the failure: a download asked for just now
         // lies one second before it.
         if (fall == QLatin1String("download"))
-            _browser->letzter_download = monoton_sekunden() - 1.0;
+            _browser->kern().download_zeit_setzen(monoton_sekunden() - 1.0);
         if (fall == QLatin1String("tab"))
-            _browser->tab_schliessen(_browser->tabs->indexOf(tab));
+            _browser->tab_schliessen(_browser->tabs()->indexOf(tab));
         QTest::qWait(700);
         QVERIFY(_fragen.isEmpty());
-        QVERIFY(!_browser->seiten().http_gefragt(host));
+        QVERIFY(!_browser->kern().seiten().http_gefragt(host));
 
         if (fall == QLatin1String("download")) {
             // Three seconds after the download the same failure is asked about.
-            _browser->letzter_download = monoton_sekunden() - 3.0;
+            _browser->kern().download_zeit_setzen(monoton_sekunden() - 3.0);
             _antwort = false;
-            _browser->https_fehler_pruefen(tab);
+            rueckfragen::https_fehler(_browser, _browser->kern(), tab->seite());
             QCOMPARE(_fragen.size(), 1);
-            QVERIFY(_browser->seiten().http_gefragt(host));
-            QVERIFY(!_browser->seiten().http_erlaubt(host));
+            QVERIFY(_browser->kern().seiten().http_gefragt(host));
+            QVERIFY(!_browser->kern().seiten().http_erlaubt(host));
         }
-        _browser->letzter_download = 0.0;
+        _browser->kern().download_zeit_setzen(0.0);
         _einst->daten["https_only"] = true;
         if (weg)
-            _browser->tab_schliessen(_browser->tabs->indexOf(weg));
+            _browser->tab_schliessen(_browser->tabs()->indexOf(weg));
     }
 };
 

@@ -11,7 +11,7 @@
 #include "page/seite.h"
 #include "window/ansicht.h"
 #include "page/seiten_zustand.h"
-#include "window/browser.h"
+#include "testbrowser.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,8 +61,8 @@ void liste_schreiben(const char *inhalt)
 class PruefSeite : public Seite
 {
 public:
-    PruefSeite(QWebEngineProfile *profil, Browser *b, QObject *eltern, QStringList &log)
-        : Seite(profil, b, eltern), _log(log)
+    PruefSeite(Browser *b, QObject *eltern, QStringList &log)
+        : Seite(b->kern().profil(), b->kern(), *b, eltern), _log(log)
     {
     }
 
@@ -90,7 +90,7 @@ class TestSeitenschutz : public QObject
     Q_OBJECT
 
     std::unique_ptr<Einstellungen> _einst;
-    Browser *_browser = nullptr;
+    testhelfer::Testbrowser *_browser = nullptr;
     QStringList _log;         // gate answers and questions, in order
     bool _antwort = false;    // answer to the next question
     QString _titel, _text;    // the last question
@@ -101,7 +101,7 @@ class TestSeitenschutz : public QObject
     // Gives the tab a page that logs the gate's answers.
     PruefSeite *pruef_seite(Ansicht *tab)
     {
-        auto *neu = new PruefSeite(_browser->profil, _browser, tab, _log);
+        auto *neu = new PruefSeite(_browser, tab, _log);
         tab->setPage(neu);
         return neu;
     }
@@ -117,7 +117,7 @@ class TestSeitenschutz : public QObject
     qsizetype skripte(const char *name) const
     {
         return ansicht()->page()->scripts().find(QLatin1String(name)).size() +
-               _browser->profil->scripts()->find(QLatin1String(name)).size();
+               _browser->kern().profil()->scripts()->find(QLatin1String(name)).size();
     }
     bool hat_kosmetik() const { return skripte("nk_kosmetik") > 0; }
 
@@ -144,10 +144,10 @@ private slots:
             nullptr,
         });
 
-        _browser = new Browser(_einst.get());
-        _browser->blocker_neu_laden();
-        QVERIFY(warte_bis([this] { return _browser->blocker.ist_geblockt(QStringLiteral("gesperrt.test")); }));
-        QVERIFY(!_browser->blocker.kosmetik_css(QStringLiteral("www.beispiel.test")).isEmpty());
+        _browser = new testhelfer::Testbrowser(_einst.get());
+        _browser->kern().blocker_neu_laden();
+        QVERIFY(warte_bis([this] { return _browser->kern().blocker().ist_geblockt(QStringLiteral("gesperrt.test")); }));
+        QVERIFY(!_browser->kern().blocker().kosmetik_css(QStringLiteral("www.beispiel.test")).isEmpty());
 
         server().setze(QStringLiteral("https://start.test/"),
                        html("<title>Start</title>", "<script>window.merker = 42;</script><p>start</p>"));
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(ansicht()->url(), QUrl(QStringLiteral("https://start.test/")));
         QCOMPARE(js(ansicht()->page(), QStringLiteral("window.merker")).toInt(), 42);
         QVERIFY(server().anfragen_an(QStringLiteral("gesperrt.test")).isEmpty());
-        QVERIFY(!_browser->seiten().trotzdem_offen(QStringLiteral("gesperrt.test")));
+        QVERIFY(!_browser->kern().seiten().trotzdem_offen(QStringLiteral("gesperrt.test")));
         QCOMPARE(_log.count(QStringLiteral("frage")), 1);
     }
 
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(ansicht()->url(), QUrl(QStringLiteral("https://gesperrt.test/")));
         QCOMPARE(_log, (QStringList{QStringLiteral("tor gesperrt.test nein"), QStringLiteral("frage"),
                                     QStringLiteral("tor gesperrt.test ja")}));
-        QVERIFY(_browser->seiten().trotzdem_offen(QStringLiteral("gesperrt.test")));
+        QVERIFY(_browser->kern().seiten().trotzdem_offen(QStringLiteral("gesperrt.test")));
         QCOMPARE(ansicht()->title(), QStringLiteral("Gesperrt"));
 
         QVERIFY(!server().anfragen_an(QStringLiteral("https://gesperrt.test/")).isEmpty());
@@ -225,18 +225,18 @@ private slots:
         _log.clear();
         QVERIFY(laden(zweite->page(), QUrl(QStringLiteral("https://gesperrt.test/"))));
         QVERIFY(!_log.contains(QStringLiteral("frage")));
-        _browser->tab_schliessen(_browser->tabs->indexOf(zweite));
+        _browser->tab_schliessen(_browser->tabs()->indexOf(zweite));
     }
 
     // The gate never stops a page whose tab is closed before the question: the
     // deferred question is bound to the page and simply does not come.
     void gesperrt_tab_geschlossen()
     {
-        _browser->seiten().sitzung_beenden();
+        _browser->kern().seiten().sitzung_beenden();
         Ansicht *zweite = _browser->neuer_tab();
         PruefSeite *seite = pruef_seite(zweite);
         QPointer<Ansicht> weg(zweite);
-        seite->nach_tor = [this, zweite] { _browser->tab_schliessen(_browser->tabs->indexOf(zweite)); };
+        seite->nach_tor = [this, zweite] { _browser->tab_schliessen(_browser->tabs()->indexOf(zweite)); };
         zweite->setUrl(QUrl(QStringLiteral("https://gesperrt.test/")));
         QVERIFY(warte_bis([&] { return weg.isNull(); }));
         QTest::qWait(100);
@@ -340,7 +340,7 @@ private slots:
         pruef_seite(ansicht());
         QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://www.beispiel.test/wechsel"))));
         QCOMPARE(js(ansicht()->page(), QStringLiteral("window.frueh")).toString(), QStringLiteral("none none"));
-        _browser->tab_schliessen(_browser->tabs->currentIndex());
+        _browser->tab_schliessen(_browser->tabs()->currentIndex());
     }
 
     // Generic rules keyed by a class or id reach a document once such an
@@ -402,8 +402,8 @@ private slots:
     void kosmetik_ohne_regeln()
     {
         liste_schreiben(LISTE_OHNE_KOSMETIK);
-        _browser->blocker_neu_laden();
-        QVERIFY(warte_bis([this] { return _browser->blocker.kosmetik_css(QString()).isEmpty(); }));
+        _browser->kern().blocker_neu_laden();
+        QVERIFY(warte_bis([this] { return _browser->kern().blocker().kosmetik_css(QString()).isEmpty(); }));
         QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://www.beispiel.test/"))));
         QVERIFY(!hat_kosmetik());
         QCOMPARE(anzeige("#a"), QStringLiteral("block"));

@@ -13,7 +13,7 @@
 #include "page/seiten_zustand.h"
 #include "window/ansicht.h"
 #include "window/blockiert_anzeige.h"
-#include "window/browser.h"
+#include "testbrowser.h"
 
 #include <QAction>
 #include <QDir>
@@ -69,7 +69,7 @@ class TestSeitensteuerung : public QObject
     Q_OBJECT
 
     std::unique_ptr<Einstellungen> _einst;
-    Browser *_b = nullptr;
+    testhelfer::Testbrowser *_b = nullptr;
 
     Ansicht *ansicht() const { return _b->aktuell(); }
 
@@ -113,8 +113,8 @@ private slots:
             _einst->daten[key] = true;
         dialoge::testantworten_setzen({[](dialoge::Art, const QString &, const QString &) { return false; }, nullptr,
                                        nullptr});
-        _b = new Browser(_einst.get());
-        QVERIFY(warte_bis([this] { return _b->blocker.hat_regeln(); }));
+        _b = new testhelfer::Testbrowser(_einst.get());
+        QVERIFY(warte_bis([this] { return _b->kern().blocker().hat_regeln(); }));
 
         server().setze(QStringLiteral("https://seite-a.test/"), html(SEITE_A));
         server().setze(QStringLiteral("https://seite-a.test/zwei"), html(SEITE_A));
@@ -145,30 +145,30 @@ private slots:
     void zaehler_pro_tab()
     {
         Ansicht *eins = ansicht();
-        const long long vorher = _b->blocker.geblockt;
+        const long long vorher = _b->kern().blocker().geblockt;
         QVERIFY(oeffnen(eins, QStringLiteral("https://seite-a.test/")));
         QVERIFY(warte_bis([&] { return anzahl(eins) == 4; }));
-        QVERIFY(warte_bis([this] { return _b->lbl_geblockt->text() == QStringLiteral("4 blockiert"); }, 3000));
-        QVERIFY(_b->lbl_geblockt->toolTip().endsWith(QStringLiteral(": %1").arg(vorher + 4)));
+        QVERIFY(warte_bis([this] { return _b->lbl_geblockt()->text() == QStringLiteral("4 blockiert"); }, 3000));
+        QVERIFY(_b->lbl_geblockt()->toolTip().endsWith(QStringLiteral(": %1").arg(vorher + 4)));
 
         Ansicht *zwei = _b->neuer_tab();
         QVERIFY(oeffnen(zwei, QStringLiteral("https://leer.test/")));
         QCOMPARE(ansicht(), zwei);
-        QVERIFY(warte_bis([this] { return _b->lbl_geblockt->text() == QStringLiteral("0 blockiert"); }, 3000));
+        QVERIFY(warte_bis([this] { return _b->lbl_geblockt()->text() == QStringLiteral("0 blockiert"); }, 3000));
         // Same site in both tabs, other pages: each keeps its own.
         QVERIFY(oeffnen(zwei, QStringLiteral("https://seite-a.test/zwei")));
         QVERIFY(warte_bis([&] { return anzahl(zwei) == 4; }));
         QTest::qWait(300);
         QCOMPARE(anzahl(eins), 4);
 
-        _b->tabs->setCurrentWidget(eins);
-        QCOMPARE(_b->lbl_geblockt->text(), QStringLiteral("4 blockiert"));
+        _b->tabs()->setCurrentWidget(eins);
+        QCOMPARE(_b->lbl_geblockt()->text(), QStringLiteral("4 blockiert"));
         QVERIFY(oeffnen(eins, QStringLiteral("https://leer.test/")));
         QCOMPARE(anzahl(eins), 0);
-        QVERIFY(warte_bis([this] { return _b->lbl_geblockt->text() == QStringLiteral("0 blockiert"); }, 3000));
-        _b->tabs->setCurrentWidget(zwei);
-        QCOMPARE(_b->lbl_geblockt->text(), QStringLiteral("4 blockiert"));
-        _b->tab_schliessen(_b->tabs->indexOf(zwei));
+        QVERIFY(warte_bis([this] { return _b->lbl_geblockt()->text() == QStringLiteral("0 blockiert"); }, 3000));
+        _b->tabs()->setCurrentWidget(zwei);
+        QCOMPARE(_b->lbl_geblockt()->text(), QStringLiteral("4 blockiert"));
+        _b->tab_schliessen(_b->tabs()->indexOf(zwei));
         QCOMPARE(ansicht(), eins);
     }
 
@@ -194,9 +194,9 @@ private slots:
     {
         QVERIFY(oeffnen(ansicht(), QStringLiteral("https://seite-a.test/")));
         QVERIFY(warte_bis([this] { return anzahl(ansicht()) == 4; }));
-        _b->lbl_geblockt->click();
-        QVERIFY(_b->blockiert_anzeige);
-        QTreeWidget *baum = _b->blockiert_anzeige->baum;
+        _b->lbl_geblockt()->click();
+        QVERIFY(_b->blockiert_anzeige());
+        QTreeWidget *baum = _b->blockiert_anzeige()->baum;
         QCOMPARE(baum->topLevelItemCount(), 3);
         QCOMPARE(baum->topLevelItem(0)->text(0), QStringLiteral("doubleclick.net (2)"));
         QStringList zeilen;
@@ -213,11 +213,11 @@ private slots:
                              "https://regeln.test/werbung/1.png|Bild|eigene Liste „eigene.txt“: "
                              "||regeln.test/werbung/*$image",
                          }));
-        const QString text = _b->blockiert_anzeige->text();
+        const QString text = _b->blockiert_anzeige()->text();
         QVERIFY(text.startsWith(QStringLiteral("4 blockiert\n")));
         QVERIFY(text.contains(QStringLiteral("doubleclick.net (2)")));
         QVERIFY(!text.contains(QStringLiteral("ok.png")));
-        _b->blockiert_anzeige->close();
+        _b->blockiert_anzeige()->close();
     }
 
     // A page that blocks thousands keeps the first 500 and counts on; the
@@ -237,12 +237,12 @@ private slots:
             QVERIFY(e.url.toString().size() <= Seite::URL_HOECHSTENS);
             QVERIFY(e.url.toString().startsWith(QStringLiteral("https://doubleclick.net/v")));
         }
-        _b->blockiert_zeigen();
-        QVERIFY(_b->blockiert_anzeige);
-        QCOMPARE(_b->blockiert_anzeige->baum->topLevelItemCount(), 1);
-        QCOMPARE(_b->blockiert_anzeige->baum->topLevelItem(0)->childCount(), Seite::BLOCKIERT_HOECHSTENS);
-        QVERIFY(_b->blockiert_anzeige->text().startsWith(QStringLiteral("1200 blockiert (die ersten 500 aufgeführt)")));
-        _b->blockiert_anzeige->close();
+        _b->lbl_geblockt()->click();
+        QVERIFY(_b->blockiert_anzeige());
+        QCOMPARE(_b->blockiert_anzeige()->baum->topLevelItemCount(), 1);
+        QCOMPARE(_b->blockiert_anzeige()->baum->topLevelItem(0)->childCount(), Seite::BLOCKIERT_HOECHSTENS);
+        QVERIFY(_b->blockiert_anzeige()->text().startsWith(QStringLiteral("1200 blockiert (die ersten 500 aufgeführt)")));
+        _b->blockiert_anzeige()->close();
     }
 
     // "Schutz aus" for site A: its trackers reach the server, its canvas reads
@@ -254,12 +254,12 @@ private slots:
         QVERIFY(oeffnen(ansicht(), QStringLiteral("https://seite-a.test/")));
         QCOMPARE(anzeige_werbung(), QStringLiteral("none"));
         QVERIFY(js(ansicht()->page(), QString::fromLatin1(ANDERS)).toInt() > 0);
-        QCOMPARE(_b->schutz_knopf->text(), QStringLiteral("Schutz ✓"));
+        QCOMPARE(_b->schutz_knopf()->text(), QStringLiteral("Schutz ✓"));
 
         server().zuruecksetzen();
-        QVERIFY(neu_laden([this] { _b->schutz_knopf->trigger(); }));
-        QCOMPARE(_b->schutz_knopf->text(), QStringLiteral("Schutz ✗"));
-        QVERIFY(_b->schutz_knopf->toolTip().startsWith(QStringLiteral("Schutz ist für „seite-a.test“ ausgeschaltet")));
+        QVERIFY(neu_laden([this] { _b->schutz_knopf()->trigger(); }));
+        QCOMPARE(_b->schutz_knopf()->text(), QStringLiteral("Schutz ✗"));
+        QVERIFY(_b->schutz_knopf()->toolTip().startsWith(QStringLiteral("Schutz ist für „seite-a.test“ ausgeschaltet")));
         QVERIFY(warte_bis([] {
             return erreicht(QStringLiteral("https://doubleclick.net/a.gif")) &&
                    erreicht(QStringLiteral("https://domain.test/x.gif")) &&
@@ -281,7 +281,7 @@ private slots:
         QVERIFY(!erreicht(QStringLiteral("doubleclick.net")));
         QVERIFY(js(ansicht()->page(), QString::fromLatin1(ANDERS)).toInt() > 0);
         QCOMPARE(anzeige_werbung(), QStringLiteral("none"));
-        QCOMPARE(_b->schutz_knopf->text(), QStringLiteral("Schutz ✓"));
+        QCOMPARE(_b->schutz_knopf()->text(), QStringLiteral("Schutz ✓"));
 
         // A frame of site A on site B cannot take its site's setting along.
         QVERIFY(oeffnen(ansicht(), QStringLiteral("https://seite-b.test/mit-rahmen")));
@@ -292,9 +292,9 @@ private slots:
 
         // Back on: site A is protected again after the reload.
         QVERIFY(oeffnen(ansicht(), QStringLiteral("https://seite-a.test/")));
-        QCOMPARE(_b->schutz_knopf->text(), QStringLiteral("Schutz ✗"));
-        QVERIFY(neu_laden([this] { _b->schutz_knopf->trigger(); }));
-        QCOMPARE(_b->schutz_knopf->text(), QStringLiteral("Schutz ✓"));
+        QCOMPARE(_b->schutz_knopf()->text(), QStringLiteral("Schutz ✗"));
+        QVERIFY(neu_laden([this] { _b->schutz_knopf()->trigger(); }));
+        QCOMPARE(_b->schutz_knopf()->text(), QStringLiteral("Schutz ✓"));
         QVERIFY(warte_bis([this] { return anzahl(ansicht()) == 4; }));
         QVERIFY(js(ansicht()->page(), QString::fromLatin1(ANDERS)).toInt() > 0);
         QCOMPARE(anzeige_werbung(), QStringLiteral("none"));
@@ -304,11 +304,11 @@ private slots:
     // The top-level block question stays away from a site with protection off.
     void gesperrte_seite_ohne_schutz()
     {
-        QVERIFY(_b->hauptseite_gesperrt(QStringLiteral("domain.test")));
-        _b->seiten().schutz_umschalten(QStringLiteral("Domain.Test."));
-        QVERIFY(!_b->hauptseite_gesperrt(QStringLiteral("domain.test")));
-        _b->seiten().schutz_umschalten(QStringLiteral("domain.test"));
-        QVERIFY(_b->hauptseite_gesperrt(QStringLiteral("domain.test")));
+        QVERIFY(_b->kern().hauptseite_gesperrt(QStringLiteral("domain.test")));
+        _b->kern().seiten().schutz_umschalten(QStringLiteral("Domain.Test."));
+        QVERIFY(!_b->kern().hauptseite_gesperrt(QStringLiteral("domain.test")));
+        _b->kern().seiten().schutz_umschalten(QStringLiteral("domain.test"));
+        QVERIFY(_b->kern().hauptseite_gesperrt(QStringLiteral("domain.test")));
     }
 };
 

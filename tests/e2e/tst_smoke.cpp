@@ -6,7 +6,7 @@
 #include "engine_helfer.h"
 #include "testserver.h"
 
-#include "window/user_agent.h"
+#include "kern/user_agent.h"
 
 #include <QApplication>
 #include <QDir>

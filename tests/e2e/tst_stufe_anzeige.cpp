@@ -9,9 +9,9 @@
 
 #include "app/dialoge.h"
 #include "app/einstellungen.h"
-#include "app/einstellungen_dialog.h"
+#include "window/einstellungen_dialog.h"
 #include "app/schalter.h"
-#include "window/browser.h"
+#include "testbrowser.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,13 +31,13 @@ class TestStufeAnzeige : public QObject
     Q_OBJECT
 
     std::unique_ptr<Einstellungen> einst;
-    std::unique_ptr<Browser> browser;
+    std::unique_ptr<testhelfer::Testbrowser> browser;
 
     QLabel *anzeige() const { return browser->statusBar()->findChild<QLabel *>(QStringLiteral("schutzstufe")); }
 
     std::unique_ptr<EinstellungenDialog> dialog()
     {
-        auto d = std::make_unique<EinstellungenDialog>(*einst, browser.get());
+        auto d = std::make_unique<EinstellungenDialog>(browser->kern(), browser.get());
         d->show();
         return d;
     }
@@ -66,7 +66,7 @@ private slots:
         dialoge::testantworten_setzen({nullptr, [](dialoge::Art, const QString &, const QString &) {}, nullptr});
         einst = std::make_unique<Einstellungen>();
         einst->daten["startseite"] = "about:blank";
-        browser = std::make_unique<Browser>(einst.get());
+        browser = std::make_unique<testhelfer::Testbrowser>(einst.get());
     }
 
     void cleanupTestCase()
@@ -84,9 +84,9 @@ private slots:
         QVERIFY(!einst->schalter("update_hinweis"));
         anzeige_pruefen(QStringLiteral("Eigene Auswahl"), QStringLiteral("schild_eigen"));
         einst->daten["update_hinweis"] = true;
-        browser->einstellungen_anwenden();
+        browser->kern().einstellungen_anwenden();
         anzeige_pruefen(QStringLiteral("Maximal"), QStringLiteral("schild_maximal"));
-        QCOMPARE(anzeige()->parentWidget(), browser->lbl_geblockt->parentWidget());
+        QCOMPARE(anzeige()->parentWidget(), browser->lbl_geblockt()->parentWidget());
         auto d = dialog();
         QCOMPARE(d->lbl_stufe->text(), QStringLiteral("Aktuelle Stufe: Maximal"));
     }
@@ -111,7 +111,7 @@ private slots:
         QFETCH(QString, symbol);
         // Start from a mix of the user's own, so every button changes the name.
         einst->daten["canvas_blocken"] = true;
-        browser->einstellungen_anwenden();
+        browser->kern().einstellungen_anwenden();
         anzeige_pruefen(QStringLiteral("Eigene Auswahl"), QStringLiteral("schild_eigen"));
 
         auto d = dialog();
@@ -163,13 +163,13 @@ private slots:
         for (const auto &sch : SCHALTER)
             einst->daten[sch.key] = sch.stufe[0] ? Json(1) : Json(nullptr);
         einst->daten["dns_prefetch_aus"] = "ja";
-        browser->einstellungen_anwenden();
+        browser->kern().einstellungen_anwenden();
         anzeige_pruefen(QStringLiteral("Standard"), QStringLiteral("schild_standard"));
         auto d = dialog();
         QCOMPARE(d->lbl_stufe->text(), QStringLiteral("Aktuelle Stufe: Standard"));
 
         einst->daten.erase("https_only");
-        browser->einstellungen_anwenden();
+        browser->kern().einstellungen_anwenden();
         anzeige_pruefen(QStringLiteral("Eigene Auswahl"), QStringLiteral("schild_eigen"));
     }
 };

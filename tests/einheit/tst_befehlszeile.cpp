@@ -79,7 +79,8 @@ private slots:
         QTest::newRow("nackter Host") << "example.org" << true << "https://example.org" << false;
         QTest::newRow("Host mit Pfad") << "example.org/x" << true << "https://example.org/x" << false;
         QTest::newRow("Suchtext") << "hallo welt" << true << ddg + "hallo+welt" << false;
-        QTest::newRow("ein Wort") << "localhost" << true << ddg + "localhost" << false;
+        QTest::newRow("ein Wort") << "wetter" << true << ddg + "wetter" << false;
+        QTest::newRow("localhost") << "localhost:8080" << true << "http://localhost:8080" << false;
         QTest::newRow("Pfad, Dateizugriff erlaubt")
             << "/tmp/eine Seite.html" << false << "file:///tmp/eine%20Seite.html" << false;
         QTest::newRow("Pfad, Dateizugriff gesperrt")

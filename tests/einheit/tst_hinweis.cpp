@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
-#include "window/hinweis.h"
+#include "page/hinweis.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
-#include "window/navigation.h"
+#include "app/navigation.h"
 
 #include <QTest>
 #include <QUrl>
@@ -18,9 +18,20 @@ private slots:
 
         const QString ddg = QStringLiteral("https://duckduckgo.com/?q=");
         QTest::newRow("zwei Wörter") << "hallo welt" << "DuckDuckGo" << ddg + "hallo+welt";
-        QTest::newRow("localhost") << "localhost" << "DuckDuckGo" << ddg + "localhost";
-        QTest::newRow("localhost mit Port") << "localhost:8080" << "DuckDuckGo" << ddg + "localhost%3A8080";
-        QTest::newRow("IP mit Port") << "127.0.0.1:8080" << "DuckDuckGo" << "https://127.0.0.1:8080";
+        // Local machines open over plain HTTP, never as a search.
+        QTest::newRow("localhost") << "localhost" << "DuckDuckGo" << "http://localhost";
+        QTest::newRow("localhost mit Port") << "localhost:8080" << "DuckDuckGo" << "http://localhost:8080";
+        QTest::newRow("localhost mit Pfad") << "LOCALHOST:8080/a?b#c" << "DuckDuckGo"
+                                            << "http://LOCALHOST:8080/a?b#c";
+        QTest::newRow("Loopback mit Port") << "127.0.0.1:8080" << "DuckDuckGo" << "http://127.0.0.1:8080";
+        QTest::newRow("Loopback 127/8") << "127.1.2.3/x" << "DuckDuckGo" << "http://127.1.2.3/x";
+        QTest::newRow("IPv6-Loopback") << "[::1]:8080" << "DuckDuckGo" << "http://[::1]:8080";
+        QTest::newRow("ein Name mit Port") << "router:8080" << "DuckDuckGo" << "http://router:8080";
+        QTest::newRow("ein Name ohne Port") << "router" << "DuckDuckGo" << ddg + "router";
+        QTest::newRow("Port zu groß") << "router:70000" << "DuckDuckGo" << ddg + "router%3A70000";
+        QTest::newRow("fremde IP mit Port") << "192.0.2.1:8080" << "DuckDuckGo" << "https://192.0.2.1:8080";
+        QTest::newRow("Domain mit Port") << "example.org:8443" << "DuckDuckGo" << "https://example.org:8443";
+        QTest::newRow("Name mit Nutzer") << "nutzer@router:8080" << "DuckDuckGo" << ddg + "nutzer%40router%3A8080";
         QTest::newRow("Host mit Pfad") << "example.org/a/b?x=1" << "DuckDuckGo" << "https://example.org/a/b?x=1";
         QTest::newRow("Schema") << "ftp://example.org/datei" << "DuckDuckGo" << "ftp://example.org/datei";
         QTest::newRow("Schema mit Leerzeichen") << "http://a.b/ c" << "DuckDuckGo" << ddg + "http%3A%2F%2Fa.b%2F+c";

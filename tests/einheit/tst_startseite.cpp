@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "app/beschriftung.h"
-#include "window/navigation.h"
-#include "window/startseite.h"
+#include "app/navigation.h"
+#include "app/startseite.h"
 
 #include <QTest>
 #include <QUrl>
@@ -24,7 +24,8 @@ private slots:
         QTest::newRow("Ränder") << "  example.org/x \t" << "https://example.org/x";
         QTest::newRow("mit https") << "https://example.org/" << "https://example.org/";
         QTest::newRow("mit http") << "http://example.org/" << "http://example.org/";
-        QTest::newRow("IP mit Port") << "127.0.0.1:8080/a" << "https://127.0.0.1:8080/a";
+        QTest::newRow("Loopback mit Port") << "127.0.0.1:8080/a" << "http://127.0.0.1:8080/a";
+        QTest::newRow("fremde IP mit Port") << "192.0.2.7:8080/a" << "https://192.0.2.7:8080/a";
         QTest::newRow("ein Wort: Suche") << "nachrichten" << "https://duckduckgo.com/?q=nachrichten";
         QTest::newRow("about:blank bleibt") << "about:blank" << "about:blank";
         QTest::newRow("about:blank groß") << " About:Blank " << "about:blank";

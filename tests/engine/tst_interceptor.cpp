@@ -8,8 +8,8 @@
 
 #include "window/ansicht.h"
 #include "page/seiten_zustand.h"
-#include "window/browser.h"
-#include "window/user_agent.h"
+#include "testbrowser.h"
+#include "kern/user_agent.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,7 +61,7 @@ class TestInterceptor : public QObject
 {
     Q_OBJECT
 
-    Browser *b = nullptr;
+    testhelfer::Testbrowser *b = nullptr;
 
     bool laden(const QString &url) { return testhelfer::laden(b->aktuell()->page(), QUrl(url)); }
 
@@ -78,9 +78,9 @@ private slots:
         liste.write("0.0.0.0 eigene-sperre.test\n||tracker.test^$script,third-party\n");
         liste.close();
 
-        b = new Browser();
-        QVERIFY(testhelfer::warte_bis([this] { return b->blocker.hat_regeln(); }));
-        QVERIFY(b->blocker.ist_geblockt(QStringLiteral("eigene-sperre.test")));
+        b = new testhelfer::Testbrowser();
+        QVERIFY(testhelfer::warte_bis([this] { return b->kern().blocker().hat_regeln(); }));
+        QVERIFY(b->kern().blocker().ist_geblockt(QStringLiteral("eigene-sperre.test")));
     }
 
     void cleanupTestCase()
@@ -96,14 +96,14 @@ private slots:
         server().setze(QStringLiteral("https://seite.test/liste.html"),
                        html("<img src=\"https://eigene-sperre.test/p.gif\"><img src=\"https://ok.test/b.gif\">"));
         server().setze(QStringLiteral("https://ok.test/b.gif"), bild());
-        b->blocker.geblockt = 0;
+        b->kern().blocker().geblockt = 0;
         server().zuruecksetzen();
 
         QVERIFY(laden(QStringLiteral("https://seite.test/liste.html")));
         QVERIFY(testhelfer::warte_bis([] { return erreicht(QStringLiteral("https://ok.test/b.gif")); }));
         QVERIFY(!erreicht(QStringLiteral("eigene-sperre.test")));
-        QCOMPARE(b->blocker.geblockt, 1LL);
-        QVERIFY(testhelfer::warte_bis([this] { return b->lbl_geblockt->text() == QStringLiteral("1 blockiert"); },
+        QCOMPARE(b->kern().blocker().geblockt, 1LL);
+        QVERIFY(testhelfer::warte_bis([this] { return b->lbl_geblockt()->text() == QStringLiteral("1 blockiert"); },
                                       2500));
     }
 
@@ -111,11 +111,11 @@ private slots:
     void hauptseite_nie_geblockt()
     {
         server().setze(QStringLiteral("https://eigene-sperre.test/"), html("gelistet"));
-        const long long vorher = b->blocker.geblockt;
+        const long long vorher = b->kern().blocker().geblockt;
         server().zuruecksetzen();
         QVERIFY(laden(QStringLiteral("https://eigene-sperre.test/")));
         QVERIFY(erreicht(QStringLiteral("https://eigene-sperre.test/")));
-        QCOMPARE(b->blocker.geblockt, vorher);
+        QCOMPARE(b->kern().blocker().geblockt, vorher);
     }
 
     void netzwerkregel_nach_typ_und_partei()
@@ -128,13 +128,13 @@ private slots:
 
         // Third party: the script is blocked, the image (other type) is not.
         server().zuruecksetzen();
-        const long long vorher = b->blocker.geblockt;
+        const long long vorher = b->kern().blocker().geblockt;
         QVERIFY(laden(QStringLiteral("https://seite.test/regel.html")));
         QVERIFY(testhelfer::warte_bis([] { return erreicht(QStringLiteral("https://tracker.test/b.gif")); }));
         QVERIFY(!erreicht(QStringLiteral("https://tracker.test/t.js")));
         // The engine asks for a blocked script twice (preload scanner, then the
         // parser), and each refusal counts.
-        const long long danach = b->blocker.geblockt;
+        const long long danach = b->kern().blocker().geblockt;
         QVERIFY(danach > vorher);
 
         // First party: both arrive.
@@ -142,7 +142,7 @@ private slots:
         QVERIFY(laden(QStringLiteral("https://www.tracker.test/regel.html")));
         QVERIFY(testhelfer::warte_bis([] { return erreicht(QStringLiteral("https://tracker.test/t.js")); }));
         QVERIFY(erreicht(QStringLiteral("https://tracker.test/b.gif")));
-        QCOMPARE(b->blocker.geblockt, danach);
+        QCOMPARE(b->kern().blocker().geblockt, danach);
     }
 
     void identitaet_und_signale_data()
@@ -157,14 +157,14 @@ private slots:
     void identitaet_und_signale()
     {
         QFETCH(bool, gpc);
-        b->einst.daten["gpc_senden"] = gpc;
+        b->kern().einst().daten["gpc_senden"] = gpc;
         server().setze(QStringLiteral("https://seite.test/kopf.html"), html("<img src=\"https://ok.test/b.gif\">"));
         server().setze(QStringLiteral("https://ok.test/b.gif"), bild());
         server().zuruecksetzen();
         QVERIFY(laden(QStringLiteral("https://seite.test/kopf.html")));
         QVERIFY(testhelfer::warte_bis([] { return erreicht(QStringLiteral("https://ok.test/b.gif")); }));
 
-        const QString ua = neutraler_user_agent(b->original_ua);
+        const QString ua = neutraler_user_agent(b->kern().original_ua());
         QVERIFY(!ua.contains(QStringLiteral("QtWebEngine")));
         for (const QString &teil : {QStringLiteral("https://seite.test/kopf.html"), QStringLiteral("https://ok.test/b.gif")}) {
             const auto anfragen = server().anfragen_an(teil);
@@ -177,7 +177,7 @@ private slots:
             QCOMPARE(a.kopf.contains("sec-gpc"), gpc);
         }
         QCOMPARE(testhelfer::js(b->aktuell()->page(), QStringLiteral("navigator.userAgent")).toString(), ua);
-        b->einst.daten["gpc_senden"] = true;
+        b->kern().einst().daten["gpc_senden"] = true;
     }
 
     // Requests of workers outside any page carry the same identity: service and
@@ -186,7 +186,7 @@ private slots:
     void identitaet_fuer_arbeiter()
     {
         for (const char *key : {"fp_hardware", "fp_bildschirm", "fp_canvas", "fp_audio", "fp_webgl"})
-            b->einst.daten[key] = false;
+            b->kern().einst().daten[key] = false;
         server().setze(QStringLiteral("https://seite.test/sw.html"), html("<p>sw</p>"));
         Antwort sw = skript();
         sw.body = "fetch('/aus-sw');";
@@ -210,7 +210,7 @@ private slots:
         QVERIFY(testhelfer::warte_bis([] {
             return erreicht(QStringLiteral("https://seite.test/aus-sw")) && erreicht(QStringLiteral("https://seite.test/aus-geteilt"));
         }));
-        const QString ua = neutraler_user_agent(b->original_ua);
+        const QString ua = neutraler_user_agent(b->kern().original_ua());
         for (const QString &pfad : {QStringLiteral("https://seite.test/sw.js"), QStringLiteral("https://seite.test/aus-sw"),
                                     QStringLiteral("https://seite.test/geteilt.js"), QStringLiteral("https://seite.test/aus-geteilt")})
             for (const Anfrage &a : server().anfragen_an(pfad)) {
@@ -218,8 +218,8 @@ private slots:
                 QVERIFY2(a.kopf.value("accept-language") == "en-US,en;q=0.9", qPrintable(pfad + QLatin1Char(' ') + a.kopf.value("accept-language")));
             }
         for (const char *key : {"fp_hardware", "fp_bildschirm", "fp_canvas", "fp_audio", "fp_webgl"})
-            b->einst.daten[key] = true;
-        b->tab_schliessen(b->tabs->indexOf(tab));
+            b->kern().einst().daten[key] = true;
+        b->tab_schliessen(b->tabs()->indexOf(tab));
         QCOMPARE(b->aktuell(), vorher);
     }
 
@@ -237,7 +237,7 @@ private slots:
         server().setze(QStringLiteral("https://bild81.test:81/y.gif"), bild());
         server().setze(QStringLiteral("http://ausnahme.test/z.gif"), bild());
         server().setze(QStringLiteral("http://localhost:%1/l.gif").arg(server().port()), bild());
-        b->seiten().http_erlauben(QStringLiteral("ausnahme.test"));
+        b->kern().seiten().http_erlauben(QStringLiteral("ausnahme.test"));
         server().zuruecksetzen();
 
         QVERIFY(laden(basis + QStringLiteral("/hoch.html")));
@@ -256,7 +256,7 @@ private slots:
         const Anfrage l = server().anfragen_an(QStringLiteral("/l.gif")).first();
         QCOMPARE(l.host, QStringLiteral("localhost"));
         QVERIFY(!l.tls);
-        b->seiten().sitzung_beenden();
+        b->kern().seiten().sitzung_beenden();
     }
 
     void cookies_data()
@@ -271,9 +271,9 @@ private slots:
     void cookies()
     {
         QFETCH(bool, blocken);
-        b->einst.daten["drittanbieter_cookies_blocken"] = blocken;
-        b->einstellungen_anwenden();
-        b->profil->cookieStore()->deleteAllCookies();
+        b->kern().einst().daten["drittanbieter_cookies_blocken"] = blocken;
+        b->kern().einstellungen_anwenden();
+        b->kern().profil()->cookieStore()->deleteAllCookies();
         const QString name = blocken ? QStringLiteral("a") : QStringLiteral("b");
 
         server().setze(QStringLiteral("https://keks.test/") + name + QStringLiteral(".html"),
@@ -293,8 +293,8 @@ private slots:
         const Anfrage zweites_bild = server().anfragen_an(QStringLiteral("https://dritt.test/") + name).last();
         QCOMPARE(zweites_bild.kopf.value("cookie"), blocken ? QByteArray() : QByteArray("dritt=1"));
 
-        b->einst.daten["drittanbieter_cookies_blocken"] = true;
-        b->einstellungen_anwenden();
+        b->kern().einst().daten["drittanbieter_cookies_blocken"] = true;
+        b->kern().einstellungen_anwenden();
     }
 };
 

@@ -11,7 +11,7 @@
 #include "filter/blocker.h"
 #include "page/webrtc.h"
 #include "window/ansicht.h"
-#include "window/browser.h"
+#include "testbrowser.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,7 +65,7 @@ class TestWebrtc : public QObject
 {
     Q_OBJECT
 
-    Browser *b = nullptr;
+    testhelfer::Testbrowser *b = nullptr;
 
     bool laden(const QString &url) { return testhelfer::laden(b->aktuell()->page(), QUrl(url)); }
     QVariant js(const QString &skript) { return testhelfer::js(b->aktuell()->page(), skript); }
@@ -79,8 +79,8 @@ private slots:
         QVERIFY(liste.open(QIODevice::WriteOnly));
         liste.write("0.0.0.0 gesperrt.localhost\n");
         liste.close();
-        b = new Browser();
-        QVERIFY(testhelfer::warte_bis([this] { return b->blocker.ist_geblockt(QStringLiteral("gesperrt.localhost")); }));
+        b = new testhelfer::Testbrowser();
+        QVERIFY(testhelfer::warte_bis([this] { return b->kern().blocker().ist_geblockt(QStringLiteral("gesperrt.localhost")); }));
     }
 
     void cleanupTestCase()
@@ -91,15 +91,15 @@ private slots:
 
     void entscheidung()
     {
-        IcePruefung p(b->einst, b->blocker, nullptr);
+        IcePruefung p(b->kern().einst(), b->kern().blocker(), nullptr);
         QVERIFY(p.erlaubt(QStringLiteral("frei.localhost")));
         QVERIFY(!p.erlaubt(QStringLiteral("gesperrt.localhost")));
         QVERIFY(!p.erlaubt(QStringLiteral("Gesperrt.LOCALHOST")));
         QVERIFY(!p.erlaubt(QStringLiteral("a.gesperrt.localhost")));
         QVERIFY(!p.erlaubt(QString()));
-        b->einst.daten["tracker_blocken"] = false;
+        b->kern().einst().daten["tracker_blocken"] = false;
         QVERIFY(p.erlaubt(QStringLiteral("gesperrt.localhost")));
-        b->einst.daten["tracker_blocken"] = true;
+        b->kern().einst().daten["tracker_blocken"] = true;
     }
 
     // A server on a block list is refused, the others are used, however the
@@ -185,9 +185,9 @@ private slots:
                 info.setHttpHeader(QByteArrayLiteral("X-Nk-Sonde"), QByteArrayLiteral("1"));
             }
         } sonde;
-        sonde.echt = b->interceptor;
-        b->profil->setUrlRequestInterceptor(&sonde);
-        QVERIFY(b->einst.schalter("gpc_senden"));
+        sonde.echt = b->kern().interceptor();
+        b->kern().profil()->setUrlRequestInterceptor(&sonde);
+        QVERIFY(b->kern().einst().schalter("gpc_senden"));
 
         const QString basis = server().basis();
         server().setze(basis + QStringLiteral("/ws.html"),
@@ -196,7 +196,7 @@ private slots:
         server().zuruecksetzen();
         QVERIFY(laden(basis + QStringLiteral("/ws.html")));
         QVERIFY(testhelfer::warte_bis([] { return !server().anfragen_an(QStringLiteral("/sockel")).isEmpty(); }));
-        b->profil->setUrlRequestInterceptor(b->interceptor);
+        b->kern().profil()->setUrlRequestInterceptor(b->kern().interceptor());
 
         QVERIFY(sonde.typen.contains(QWebEngineUrlRequestInfo::ResourceTypeWebSocket));
         const Anfrage a = server().anfragen_an(QStringLiteral("/sockel")).first();

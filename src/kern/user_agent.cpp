@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
-#include "window/user_agent.h"
+#include "kern/user_agent.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
-#include "app/einstellungen_dialog.h"
+#include "window/einstellungen_dialog.h"
 #include "app/beschriftung.h"
 
 #include "app/chromium_flags.h"
@@ -10,9 +10,9 @@
 #include "filter/listen.h"
 #include "filter/listen_lader.h"
 #include "filter/listen_meldungen.h"
-#include "window/startseite.h"
-#include "window/browser.h"
-#include "window/navigation.h"
+#include "app/startseite.h"
+#include "kern/schutzkern.h"
+#include "app/navigation.h"
 #include "window/themes.h"
 
 #include <QCheckBox>
@@ -61,7 +61,8 @@ QPushButton *knopf(const QString &text, QWidget *eltern, QObject *ziel, std::fun
 
 } // namespace
 
-EinstellungenDialog::EinstellungenDialog(Einstellungen &e, Browser *b) : QDialog(b), einst(e), browser(b)
+EinstellungenDialog::EinstellungenDialog(Schutzkern &k, QWidget *eltern)
+    : QDialog(eltern), kern(k), einst(k.einst())
 {
     setWindowTitle(QStringLiteral("Einstellungen"));
     setMinimumWidth(700);
@@ -115,7 +116,8 @@ EinstellungenDialog::EinstellungenDialog(Einstellungen &e, Browser *b) : QDialog
     _aktualisiere_label();
     filter->addWidget(lbl_liste);
     auto *hinweis = new QLabel(
-        QStringLiteral("Der Download läuft direkt von deinem Rechner zu den Listen-Anbietern, nicht über den Proxy."),
+        QStringLiteral("Der Download läuft über den SOCKS5-Proxy, wenn er eingeschaltet ist, sonst direkt zu den "
+                       "Listen-Anbietern. Geladene Listen halten sich selbst aktuell."),
         this);
     hinweis->setWordWrap(true);
     filter->addWidget(hinweis);
@@ -192,7 +194,7 @@ void EinstellungenDialog::_stufe_anzeigen()
 
 void EinstellungenDialog::_aktualisiere_label()
 {
-    lbl_liste->setText(QStringLiteral("Geladen: ") + browser->blocker.info());
+    lbl_liste->setText(QStringLiteral("Geladen: ") + kern.blocker().info());
 }
 
 void EinstellungenDialog::_ordner_oeffnen()
@@ -211,7 +213,7 @@ void EinstellungenDialog::_ordner_oeffnen()
 void EinstellungenDialog::_neu_laden()
 {
     _listen_uebernehmen();
-    browser->blocker_neu_laden();
+    kern.blocker_neu_laden();
     lbl_liste->setText(QStringLiteral("Wird im Hintergrund neu eingelesen … (Info nach dem Schließen/Öffnen)"));
 }
 
@@ -234,11 +236,11 @@ void EinstellungenDialog::_herunterladen()
         return;
     }
     _listen_uebernehmen();
-    browser->listen_herunterladen(auswahl);
+    ListenLader *lader = kern.listen_herunterladen(auswahl);
     lbl_liste->setText(QStringLiteral("Download läuft im Hintergrund … Ergebnis erscheint gleich."));
     // The line ends with the result, while the dialog is still open.
-    if (browser->lader)
-        connect(browser->lader, &ListenLader::fertig, lbl_liste,
+    if (lader)
+        connect(lader, &ListenLader::fertig, lbl_liste,
                 [this](const QString &ergebnis) { lbl_liste->setText(listen_status_text(ergebnis)); });
 }
 
@@ -287,14 +289,14 @@ void EinstellungenDialog::_speichern()
     einst.daten["theme"] = combo_theme->currentText().toStdString();
 
     einst.speichern();
-    browser->einstellungen_anwenden();
+    kern.einstellungen_anwenden();
     if (!gleiche_wahl(alte_wahl, einst.daten["listen_aktiv"]))
-        browser->blocker_neu_laden();
+        kern.blocker_neu_laden();
     accept();
 
     const QStringList neustart = neustart_aenderungen(vorher, einst.daten);
     if (!neustart.isEmpty())
-        dialoge::info(browser, QStringLiteral("Neustart nötig"),
+        dialoge::info(parentWidget(), QStringLiteral("Neustart nötig"),
                       QStringLiteral("Diese Änderung wirkt erst nach einem Neustart von Nebelkauz:\n\n• ")
                           + neustart.join(QStringLiteral("\n• ")));
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
-#include "app/start.h"
+#include "start/start.h"
 
 #include "app/aufruf.h"
 #include "app/chromium_flags.h"
@@ -12,6 +12,7 @@
 #include "filter/regel.h"
 #include "page/webrtc.h"
 #include "window/adressen_oeffnen.h"
+#include "kern/schutzkern.h"
 #include "window/browser.h"
 
 #include <QApplication>
@@ -30,6 +31,11 @@ void vor_der_anwendung(const Einstellungen &einst, const Laufzeitordner &laufzei
 {
     chromium_flags_setzen(einst.daten);
     spurlos_einrichten(laufzeit.pfad());
+    umgebung_vereinheitlichen(laufzeit.pfad(), einst.schalter("sprache_vereinheitlichen"));
+    heim_umlenken(laufzeit.pfad());
+    umgebung_vereinheitlichen(laufzeit.pfad(), einst.schalter("sprache_vereinheitlichen"));
+    // Last: everything the program reads from the real home was read above or is asked for through echtes_heim().
+    heim_umlenken(laufzeit.pfad());
     ice_schema_registrieren();
 }
 
@@ -71,9 +77,14 @@ int nebelkauz_starten(int argc, char **argv)
         sandbox_fuer_root_abschalten();
     }
 
-    Browser fenster(&einst);
-    adressen_oeffnen(fenster, adressen, true);
-    instanz.bereit([&fenster](const QStringList &weitere) { adressen_oeffnen(fenster, weitere, false); });
-    fenster.show();
-    return app.exec();
+    // The core outlives every window: the pages go before their profile.
+    Schutzkern kern(&einst);
+    kern.listen_aktuell_halten();
+    Browser *erstes = Browser::neues_fenster(kern);
+    adressen_oeffnen(*erstes, adressen, true);
+    instanz.bereit(an_letztes_fenster);
+    const int ergebnis = app.exec();
+    // Windows closed last are still waiting for their deferred deletion.
+    qDeleteAll(Browser::alle());
+    return ergebnis;
 }

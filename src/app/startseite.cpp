@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
-#include "window/startseite.h"
+#include "app/startseite.h"
 
 #include "app/einstellungen.h"
-#include "window/navigation.h"
+#include "app/navigation.h"
 
 QString startseite_normalisieren(const QString &eingabe, const QString &suchmaschine)
 {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
-#include "window/engine_attribute.h"
+#include "kern/engine_attribute.h"
 
 #include <cstring>
 #include <utility>

@@ -29,8 +29,14 @@ const Suchmaschine &suchmaschine_fuer(const QString &name);
 // every other byte "%XX" with upper-case hex digits.
 QByteArray formular_kodieren(const QString &text);
 
-// What the address bar makes of typed text: a search address, the text with
-// "https://" in front, or the text unchanged. Empty when the text is blank.
+// Whether typed text without a scheme names a local machine: a loopback
+// host (localhost, 127.0.0.0/8, [::1]) with or without a port, or a name of
+// one label with a port ("router:8080").
+bool lokale_eingabe(const QString &text);
+
+// What the address bar makes of typed text: a search address, a local
+// address with "http://" in front, the text with "https://" in front, or the
+// text unchanged. Empty when the text is blank.
 QString adresse_fuer_eingabe(const QString &eingabe, const QString &suchmaschine);
 
 // A page title as a tab label: the first 25 code points, and "…" when it was

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QString>
 
-class Browser;
+class Schutzkern;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -21,10 +21,10 @@ class EinstellungenDialog : public QDialog
     Q_OBJECT
 
 public:
-    EinstellungenDialog(Einstellungen &einst, Browser *browser);
+    EinstellungenDialog(Schutzkern &kern, QWidget *eltern);
 
+    Schutzkern &kern;
     Einstellungen &einst;
-    Browser *browser;
     nlohmann::ordered_map<QString, QCheckBox *> checks;        // SCHALTER order
     nlohmann::ordered_map<QString, QCheckBox *> listen_checks; // LISTEN order
     QLabel *lbl_liste = nullptr;

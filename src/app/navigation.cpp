@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
-#include "window/navigation.h"
+#include "app/navigation.h"
 
-#include "features/lesezeichen_liste.h"
+#include "app/beschriftung.h"
+
+#include <QHostAddress>
+#include <QRegularExpression>
+
 
 namespace {
 
@@ -45,11 +49,42 @@ QByteArray formular_kodieren(const QString &text)
     return aus;
 }
 
+bool lokale_eingabe(const QString &text)
+{
+    if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1String("://")))
+        return false;
+    const qsizetype ende = text.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
+    const QString autoritaet = ende < 0 ? text : text.left(ende);
+    // Host and port: "[::1]:8080", "localhost:8080", "router:8080", "127.0.0.1".
+    static const QRegularExpression FORM(
+        QStringLiteral("^(?:\\[([0-9A-Fa-f:.]+)\\]|([^:\\[\\]@]+))(?::([0-9]{1,5}))?$"));
+    const QRegularExpressionMatch m = FORM.match(autoritaet);
+    if (!m.hasMatch())
+        return false;
+    const QString host = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+    const QString port = m.captured(3);
+    if (!port.isEmpty() && (port.toInt() < 1 || port.toInt() > 65535))
+        return false;
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || host.endsWith(QLatin1String(".localhost"), Qt::CaseInsensitive))
+        return true;
+    const QHostAddress adresse(host);
+    if (!adresse.isNull())
+        return adresse.isLoopback();
+    // A name of one label is a machine on the local network only with a port
+    // ("router:8080"); alone it is a search.
+    return !port.isEmpty() && !host.contains(QLatin1Char('.'));
+}
+
 QString adresse_fuer_eingabe(const QString &eingabe, const QString &suchmaschine)
 {
     const QString text = eingabe.trimmed();
     if (text.isEmpty())
         return {};
+    // Loopback has no certificate to upgrade to, and a machine named by one
+    // label has none a public authority signed.
+    if (lokale_eingabe(text))
+        return QStringLiteral("http://") + text;
     const bool hat_trenner = text.contains(QLatin1String("://"));
     if (text.contains(QLatin1Char(' ')) || (!text.contains(QLatin1Char('.')) && !hat_trenner))
         return QLatin1String(suchmaschine_fuer(suchmaschine).adresse) + QString::fromLatin1(formular_kodieren(text));
