@@ -23,8 +23,11 @@ browsing data on disk.")
 # The libraries the binary links come from dpkg-shlibdeps (with them the
 # engine's helper process, which the engine library's shlibs name). Plugins
 # that Qt loads at run time cannot be found that way: the SVG image plugin for
-# the icons and the platform plugins that show a window.
+# the icons and the platform plugins that show a window; Qt's German texts
+# (buttons, file dialog, context menu); and the fixed set of fonts that pages
+# may measure, so that the machine's own fonts make no difference.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6svg6, qt6-qpa-plugins, qt6-translations-l10n, fontconfig, fonts-dejavu-core, fonts-liberation2, fonts-noto-color-emoji")
 
 include(CPack)

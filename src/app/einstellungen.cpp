@@ -74,6 +74,27 @@ QString DATEN_ORDNER() { return echtes_heim() + QStringLiteral("/.nebelkauz"); }
 QString ALTER_DATEN_ORDNER() { return echtes_heim() + QStringLiteral("/.stubenlicht"); }
 QString EINSTELLUNGS_DATEI() { return DATEN_ORDNER() + QStringLiteral("/einstellungen.json"); }
 
+bool privat_ordner_absichern()
+{
+    const QString ordner = DATEN_ORDNER();
+    if (ordner_anlegen(ordner) != 0)
+        return false;
+    bool gut = true;
+    const auto absichern = [&gut](const QString &pfad) {
+        const QByteArray p = QFile::encodeName(pfad);
+        struct stat st{};
+        // lstat: a link is never followed out of the folder.
+        if (::lstat(p.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & 077) == 0)
+            return;
+        if (::chmod(p.constData(), st.st_mode & 0700) != 0)
+            gut = false;
+    };
+    absichern(ordner);
+    for (const QString &name : QDir(ordner).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        absichern(ordner + QLatin1Char('/') + name);
+    return gut;
+}
+
 const Json &LISTEN_STANDARD_AKTIV()
 {
     // Never destroyed: background loads may still read it while the program ends.

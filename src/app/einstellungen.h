@@ -15,6 +15,10 @@ using Json = nlohmann::ordered_json;
 QString DATEN_ORDNER();
 QString ALTER_DATEN_ORDNER();
 QString EINSTELLUNGS_DATEI();
+// Makes DATEN_ORDNER if it is missing and gives it and every folder directly
+// in it mode 0700, when they are wider (folders made by older versions, or by
+// hand). Returns false when a folder could not be changed.
+bool privat_ordner_absichern();
 
 // Default activation of the five catalogue lists, by list key.
 const Json &LISTEN_STANDARD_AKTIV();

@@ -5,7 +5,7 @@
 #include "app/dialoge.h"
 #include "kern/schutzkern.h"
 #include "page/seite.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 
 #include <QPointer>
 #include <QUrl>

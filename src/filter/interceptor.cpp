@@ -5,7 +5,7 @@
 #include "filter/basis_domain.h"
 #include "filter/blocker.h"
 #include "filter/klassifizierer.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 
 #include <QWebEngineProfile>
 

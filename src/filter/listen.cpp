@@ -29,6 +29,12 @@ std::vector<std::string> eigene_dateien(const std::filesystem::path &ordner, std
 {
     std::vector<std::string> namen;
     std::filesystem::create_directories(ordner, ec);
+    // Private like the settings folder above it, even when it was made wider.
+    if (!ec) {
+        std::error_code egal; // a folder we may not change stays usable as it is
+        std::filesystem::permissions(ordner, std::filesystem::perms::group_all | std::filesystem::perms::others_all,
+                                     std::filesystem::perm_options::remove, egal);
+    }
     if (ec)
         return namen;
     std::filesystem::directory_iterator it(ordner, ec);

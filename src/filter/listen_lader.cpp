@@ -239,6 +239,12 @@ void ListenLader::run()
     std::error_code ec;
     const std::filesystem::path pfad(QFile::encodeName(ordner).toStdString());
     std::filesystem::create_directories(pfad, ec);
+    // Private like the settings folder above it, even when it was made wider.
+    if (!ec) {
+        std::error_code egal; // a folder we may not change stays usable as it is
+        std::filesystem::permissions(pfad, std::filesystem::perms::group_all | std::filesystem::perms::others_all,
+                                     std::filesystem::perm_options::remove, egal);
+    }
     if (!ec && !std::filesystem::is_directory(pfad, ec) && !ec)
         ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) {

@@ -11,7 +11,7 @@
 #include "kern/user_agent.h"
 #include "page/fingerabdruck.h"
 #include "page/schutz_aus.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 #include "page/skript.h"
 #include "page/webrtc.h"
 
@@ -30,6 +30,8 @@ Schutzkern::Schutzkern(Einstellungen *e, QObject *eltern)
     : QObject(eltern), _eigene_einst(e ? nullptr : std::make_unique<Einstellungen>()),
       _einst(e ? *e : *_eigene_einst), _seiten(std::make_unique<SeitenZustand>(_einst))
 {
+    // Settings, lists and own lists are nobody else's business.
+    privat_ordner_absichern();
     _profil_einrichten();
     einstellungen_anwenden();
     // Element hiding becomes one page script per list load.

@@ -4,7 +4,7 @@
 
 #include "filter/interceptor.h"
 #include "page/seite.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 
 void blockiert_zuordnen(const QList<Seite *> &seiten, const BlockEintrag &eintrag)
 {

@@ -3,7 +3,7 @@
 #include "page/fingerabdruck.h"
 
 #include "page/skript.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 #include "app/einstellungen.h"
 
 #include <QUrl>

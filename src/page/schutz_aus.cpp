@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "page/schutz_aus.h"
 
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 #include "page/skript.h"
 
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "page/seite.h"
 
 #include "app/dialoge.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 #include "page/skript.h"
 #include "page/hinweis.h"
 

@@ -7,7 +7,7 @@
 #include "features/rueckfragen.h"
 #include "kern/schutzkern.h"
 #include "page/seite.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
 #include "window/stufen_anzeige.h"

@@ -9,9 +9,9 @@
 #include "app/dialoge.h"
 #include "filter/interceptor.h"
 #include "window/ansicht.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 #include "testbrowser.h"
-#include "page/sitzungs_schluessel.h"
+#include "app/sitzungs_schluessel.h"
 #include "window/themes.h"
 #include "kern/user_agent.h"
 

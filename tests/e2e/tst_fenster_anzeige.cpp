@@ -12,7 +12,7 @@
 #include "app/dialoge.h"
 #include "app/einstellungen.h"
 #include "page/seite.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 #include "testbrowser.h"
 #include "window/ansicht.h"
 

@@ -15,7 +15,7 @@
 #include "filter/listen.h"
 #include "kern/schutzkern.h"
 #include "page/seite.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 #include "window/adressen_oeffnen.h"
 #include "window/ansicht.h"
 #include "window/browser.h"

@@ -7,9 +7,9 @@
 
 #include "app/einstellungen.h"
 #include "page/fingerabdruck.h"
-#include "page/sitzungs_schluessel.h"
+#include "app/sitzungs_schluessel.h"
 #include "window/ansicht.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 #include "testbrowser.h"
 #include "kern/user_agent.h"
 

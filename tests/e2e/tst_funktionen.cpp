@@ -7,7 +7,7 @@
 
 #include "app/dialoge.h"
 #include "app/einstellungen.h"
-#include "page/sitzungs_schluessel.h"
+#include "app/sitzungs_schluessel.h"
 #include "app/schalter.h"
 #include "engine_helfer.h"
 #include "features/bericht.h"
@@ -17,7 +17,7 @@
 #include "filter/interceptor.h"
 #include "testserver.h"
 #include "window/ansicht.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 #include "testbrowser.h"
 
 #include <QAction>

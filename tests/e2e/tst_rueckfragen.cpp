@@ -9,7 +9,7 @@
 #include "app/einstellungen.h"
 #include "page/seite.h"
 #include "window/ansicht.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 #include "features/rueckfragen.h"
 #include "testbrowser.h"
 

@@ -10,7 +10,7 @@
 #include "filter/blocker.h"
 #include "page/seite.h"
 #include "window/ansicht.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 #include "testbrowser.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "app/einstellungen.h"
 #include "filter/listen.h"
 #include "page/seite.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 #include "window/ansicht.h"
 #include "window/blockiert_anzeige.h"
 #include "testbrowser.h"

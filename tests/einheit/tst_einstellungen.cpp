@@ -294,6 +294,34 @@ private slots:
                  QStringList{"einstellungen.json"});
     }
 
+    // At start the private folder and the folders in it are tightened to
+    // 0700; files keep their modes and links are not followed.
+    void ordnerWerdenPrivat()
+    {
+        const QString ordner = DATEN_ORDNER();
+        QVERIFY(QDir().mkpath(ordner + QStringLiteral("/listen")));
+        QVERIFY(QDir().mkpath(ordner + QStringLiteral("/blocklisten")));
+        QTemporaryDir draussen;
+        QVERIFY(::chmod(QFile::encodeName(draussen.path()).constData(), 0755) == 0);
+        QVERIFY(QFile::link(draussen.path(), ordner + QStringLiteral("/verweis")));
+        for (const char *pfad : {"", "/listen", "/blocklisten"})
+            QVERIFY(::chmod(QFile::encodeName(ordner + QLatin1String(pfad)).constData(), 0755) == 0);
+        schreiben(ordner + QStringLiteral("/listen/easylist.txt"), "x");
+        QVERIFY(::chmod(QFile::encodeName(ordner + QStringLiteral("/listen/easylist.txt")).constData(), 0644) == 0);
+
+        QVERIFY(privat_ordner_absichern());
+        QCOMPARE(modus(ordner), mode_t(0700));
+        QCOMPARE(modus(ordner + QStringLiteral("/listen")), mode_t(0700));
+        QCOMPARE(modus(ordner + QStringLiteral("/blocklisten")), mode_t(0700));
+        QCOMPARE(modus(ordner + QStringLiteral("/listen/easylist.txt")), mode_t(0644));
+        QCOMPARE(modus(draussen.path()), mode_t(0755));
+
+        // Missing: made private.
+        QVERIFY(QDir(ordner).removeRecursively());
+        QVERIFY(privat_ordner_absichern());
+        QCOMPARE(modus(ordner), mode_t(0700));
+    }
+
     void ordnerNichtAnlegbar()
     {
         schreiben(DATEN_ORDNER(), "eine Datei, wo der Ordner hin soll");

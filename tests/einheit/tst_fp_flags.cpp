@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "page/fingerabdruck.h"
 #include "page/skript.h"
-#include "page/sitzungs_schluessel.h"
+#include "app/sitzungs_schluessel.h"
 
 #include <QMessageAuthenticationCode>
 #include <QSet>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "app/einstellungen.h"
-#include "page/javascript.h"
+#include "app/javascript.h"
 
 #include <QTemporaryDir>
 #include <QTest>

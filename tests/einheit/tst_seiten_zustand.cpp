@@ -5,7 +5,7 @@
 #include "app/einstellungen.h"
 #include "filter/herkunft.h"
 #include "filter/listen.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 #include "window/blockiert_anzeige.h"
 
 #include <QDir>

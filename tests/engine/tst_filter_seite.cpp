@@ -11,7 +11,7 @@
 #include "filter/blocker.h"
 #include "filter/interceptor.h"
 #include "filter/listen.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 
 #include "engine_helfer.h"
 #include "page/fingerabdruck.h"
-#include "page/sitzungs_schluessel.h"
+#include "app/sitzungs_schluessel.h"
 #include "testserver.h"
 
 #include <QApplication>

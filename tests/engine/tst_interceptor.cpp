@@ -7,7 +7,7 @@
 #include "testserver.h"
 
 #include "window/ansicht.h"
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 #include "testbrowser.h"
 #include "kern/user_agent.h"
 

@@ -11,7 +11,7 @@
 
 #include "engine_helfer.h"
 #include "page/fingerabdruck.h"
-#include "page/sitzungs_schluessel.h"
+#include "app/sitzungs_schluessel.h"
 #include "page/skript.h"
 #include "page/webrtc.h"
 #include "testserver.h"

@@ -39,7 +39,8 @@ dpkg-deb --fsys-tarfile "$deb" | tar -tv ./usr/bin/nebelkauz | grep -q '^-rwxr-x
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 for paket in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6webenginecore6 \
-    libqt6webenginewidgets6 libqt6webenginecore6-bin libqt6svg6 qt6-qpa-plugins; do
+    libqt6webenginewidgets6 libqt6webenginecore6-bin libqt6svg6 qt6-qpa-plugins qt6-translations-l10n fontconfig \
+    fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji; do
     printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//' | grep -q "^$paket\( \|$\)" ||
         { echo "Depends nennt $paket nicht"; exit 1; }
 done

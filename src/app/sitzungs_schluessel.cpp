@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
-#include "page/sitzungs_schluessel.h"
+#include "app/sitzungs_schluessel.h"
 
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
-#include "page/javascript.h"
+#include "app/javascript.h"
 
 bool js_erlaubt_fuer(const Einstellungen &einst, const QString &host)
 {

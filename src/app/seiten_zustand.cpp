@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
-#include "page/seiten_zustand.h"
+#include "app/seiten_zustand.h"
 
-#include "page/javascript.h"
+#include "app/javascript.h"
 
 #include <QUrl>
 

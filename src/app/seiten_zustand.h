@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/einstellungen.h"
-#include "page/sitzungs_schluessel.h"
+#include "app/sitzungs_schluessel.h"
 
 #include <QSet>
 #include <QString>
