@@ -13,7 +13,7 @@
 // embeds in its HTML, as ads do (default 0).
 
 #include "page/fingerabdruck.h"
-#include "page/sitzungs_schluessel.h"
+#include "app/sitzungs_schluessel.h"
 
 #include <QApplication>
 #include <QEventLoop>
