@@ -132,13 +132,16 @@ EinstellungenDialog::EinstellungenDialog(Schutzkern &k, QWidget *eltern)
     erweitert->addWidget(new QLabel(QStringLiteral("Proxy-Adresse (SOCKS5), Tor-Dienst: 127.0.0.1:9050"), this));
     proxy = new QLineEdit(einst.text("proxy_adresse"), this);
     erweitert->addWidget(proxy);
+    // An address stored earlier that the proxy could not be started with is
+    // kept as it is, but marked: the switch cannot be turned on with it.
+    if (const QString alt = proxy->text().trimmed(); !alt.isEmpty() && !proxy_adresse_gueltig(alt))
+        _proxy_markieren();
     // Typing again takes the mark of a refused address away.
     connect(proxy, &QLineEdit::textEdited, this, [this] {
         proxy->setStyleSheet(QString());
         proxy->setToolTip(QString());
     });
-    auto *direkt = new QLabel(QStringLiteral("Nur die Seiten laufen über den Proxy. Filterlisten lädt Nebelkauz "
-                                             "direkt von deinem Rechner bei den Listen-Anbietern, nie über den Proxy."),
+    auto *direkt = new QLabel(QStringLiteral("Die Seiten und die Downloads der Filterlisten laufen über den Proxy."),
                               this);
     direkt->setWordWrap(true);
     erweitert->addWidget(direkt);
@@ -244,18 +247,24 @@ void EinstellungenDialog::_herunterladen()
                 [this](const QString &ergebnis) { lbl_liste->setText(listen_status_text(ergebnis)); });
 }
 
+void EinstellungenDialog::_proxy_markieren()
+{
+    proxy->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid #c62828; }"));
+    proxy->setToolTip(QStringLiteral("Erwartet: host:port, z. B. 127.0.0.1:9050"));
+}
+
 bool EinstellungenDialog::_proxy_pruefen()
 {
     const QString adresse = proxy->text().trimmed();
-    // An empty field stands for the default address.
-    if (adresse.isEmpty() || proxy_adresse_gueltig(adresse))
+    // An empty field stands for the default address. With the proxy off the
+    // address is not used: it is kept as typed and blocks nothing else.
+    if (adresse.isEmpty() || proxy_adresse_gueltig(adresse) || !checks.at(QStringLiteral("proxy_aktiv"))->isChecked())
         return true;
     const QString erklaerung =
         QStringLiteral("Die Proxy-Adresse „") + adresse
         + QStringLiteral("“ hat nicht die erwartete Form host:port, z. B. 127.0.0.1:9050 (ohne socks5:// davor, "
                          "ohne Leerzeichen). Bitte korrigieren; es wurde nichts gespeichert.");
-    proxy->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid #c62828; }"));
-    proxy->setToolTip(QStringLiteral("Erwartet: host:port, z. B. 127.0.0.1:9050"));
+    _proxy_markieren();
     if (auto *reiter = findChild<QTabWidget *>())
         reiter->setCurrentWidget(proxy->parentWidget());
     proxy->setFocus(Qt::OtherFocusReason);

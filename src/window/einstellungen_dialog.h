@@ -46,4 +46,5 @@ public:
     void _speichern();
     // false (field marked, reason shown) when the start flags would drop the address.
     bool _proxy_pruefen();
+    void _proxy_markieren();
 };

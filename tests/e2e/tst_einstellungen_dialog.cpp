@@ -381,6 +381,44 @@ private slots:
         QCOMPARE(einst->daten[k], Json(erwartet.toStdString()));
     }
 
+    // With the proxy off, an old address the proxy could not be started with
+    // blocks nothing: it is kept as it is and marked, other settings are
+    // saved, and the switch cannot be turned on with it.
+    void proxy_ungueltig_schalter_aus()
+    {
+        einst->daten["proxy_adresse"] = "socks5://alt:9050";
+        einst->daten["proxy_aktiv"] = false;
+        einst->speichern();
+        QList<QString> boxen;
+        dialoge::Testantworten antworten;
+        antworten.info = [&](dialoge::Art, const QString &titel, const QString &) { boxen.append(titel); };
+        dialoge::testantworten_setzen(antworten);
+
+        auto d = dialog();
+        QCOMPARE(d->proxy->text(), QStringLiteral("socks5://alt:9050"));
+        QVERIFY(!d->proxy->styleSheet().isEmpty());
+        const bool audio = !d->checks.at("fp_audio")->isChecked();
+        d->checks.at("fp_audio")->setChecked(audio);
+        ok(d.get());
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QVERIFY(boxen.isEmpty());
+        QCOMPARE(einst->daten["fp_audio"], Json(audio));
+        QCOMPARE(einst->daten["proxy_adresse"], Json("socks5://alt:9050"));
+
+        auto zweiter = dialog();
+        zweiter->checks.at("proxy_aktiv")->setChecked(true);
+        ok(zweiter.get());
+        QCOMPARE(zweiter->result(), 0);
+        QCOMPARE(boxen, QList<QString>{QStringLiteral("Proxy-Adresse")});
+        QCOMPARE(einst->daten["proxy_aktiv"], Json(false));
+
+        einst->daten["proxy_adresse"] = "127.0.0.1:9050";
+        einst->daten["fp_audio"] = !audio;
+        einst->speichern();
+        dialoge::testantworten_setzen({});
+        standard_antworten();
+    }
+
     // An address the engine could not be started with is refused: nothing is
     // stored, the field is marked and a box says which form is expected.
     void proxy_ungueltig_data()
