@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "filter/muster.h"
 
+#include "filter/regex_klasse.h"
+
 #include <QList>
 #include <QSet>
 
@@ -180,16 +182,7 @@ QString pflicht_text(QStringView re)
         }
         if (c == QLatin1Char('[')) {
             ende();
-            ++i;
-            if (i < re.size() && re[i] == QLatin1Char('^'))
-                ++i;
-            if (i < re.size() && re[i] == QLatin1Char(']'))
-                ++i;
-            while (i < re.size() && re[i] != QLatin1Char(']')) {
-                if (re[i] == QLatin1Char('\\'))
-                    ++i;
-                ++i;
-            }
+            i = regex_klasse_ende(re, i);
             continue;
         }
         if (c == QLatin1Char('|') && tiefe == 0)

@@ -4,6 +4,7 @@
 
 #include "filter/basis_domain.h"
 #include "filter/regel_tabelle.h"
+#include "filter/regex_klasse.h"
 #include "filter/text_hash.h"
 
 #include <algorithm>
@@ -318,16 +319,7 @@ QString regex_token(QStringView re, QString &pflicht)
         }
         if (c == QLatin1Char('[')) {
             abschliessen();
-            ++i;
-            if (i < re.size() && re[i] == QLatin1Char('^'))
-                ++i;
-            if (i < re.size() && re[i] == QLatin1Char(']'))
-                ++i;
-            while (i < re.size() && re[i] != QLatin1Char(']')) {
-                if (re[i] == QLatin1Char('\\'))
-                    ++i;
-                ++i;
-            }
+            i = regex_klasse_ende(re, i);
             continue;
         }
         if (c == QLatin1Char('(')) {
