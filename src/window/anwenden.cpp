@@ -7,6 +7,7 @@
 #include "window/themes.h"
 
 #include <QApplication>
+#include <QStyle>
 
 namespace {
 
@@ -34,7 +35,9 @@ QColor symbol_farbe(const QString &theme)
 
 void Browser::_darstellung_anwenden()
 {
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    // Every window applies the settings: the style is made once.
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStringLiteral("Fusion"));
     const QString theme = theme_name(_kern.einst().daten);
     // One style sheet for the whole application: set once, not once per window.
     const QString blatt = stylesheet_fuer(theme);

@@ -57,6 +57,9 @@ void stufen_anzeige_zeigen(QWidget *fenster, const Json &daten, const QString &s
     const bool aus = !schutz_aus_fuer.isEmpty();
     const QString symbol = aus ? QStringLiteral("schild_seite_aus") : QString::fromLatin1(symbol_fuer(stufe));
     const QString text = aus ? QStringLiteral("Schutz aus für ") + schutz_aus_fuer : stufen_anzeige_text(stufe);
+    // Asked on every navigation: the picture is drawn only when it changes.
+    if (label->property("symbol").toString() == symbol && label->toolTip() == text && !label->pixmap().isNull())
+        return;
     label->setProperty("symbol", symbol);
     label->setToolTip(text);
     label->setAccessibleName(text);

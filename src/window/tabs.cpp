@@ -31,6 +31,18 @@ const char *const LAEDT = "nk_laedt";
 
 bool laedt(const Ansicht *ansicht) { return ansicht && ansicht->property(LAEDT).toBool(); }
 
+// The tabs' loading symbol, drawn once per colour rather than at every load.
+QIcon lade_symbol(const QColor &farbe)
+{
+    static QColor gezeichnet;
+    static QIcon symbol;
+    if (symbol.isNull() || gezeichnet != farbe) {
+        symbol = symbol_icon(QStringLiteral("⟳"), farbe);
+        gezeichnet = farbe;
+    }
+    return symbol;
+}
+
 } // namespace
 
 Ansicht *Browser::aktuell() const { return _tabs ? qobject_cast<Ansicht *>(_tabs->currentWidget()) : nullptr; }
@@ -146,7 +158,7 @@ void Browser::_laden_gestartet(Ansicht *ansicht)
     ansicht->setProperty(LAEDT, true);
     const int index = _tabs->indexOf(ansicht);
     if (index >= 0)
-        _tabs->setTabIcon(index, symbol_icon(QStringLiteral("⟳"), palette().color(QPalette::WindowText)));
+        _tabs->setTabIcon(index, lade_symbol(palette().color(QPalette::WindowText)));
     if (ansicht != aktuell())
         return;
     _fortschritt->setValue(0);
