@@ -2,12 +2,28 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "window/ansicht.h"
 
+#include "app/seiten_zustand.h"
 #include "kern/schutzkern.h"
 #include "page/seite.h"
+#include "window/seiten_rahmen.h"
 
-Ansicht::Ansicht(Schutzkern &kern, SeitenFenster &fenster) : QWebEngineView()
+Ansicht::Ansicht(Schutzkern &kern, SeitenFenster &fenster) : QWebEngineView(), _kern(kern)
 {
     setPage(new Seite(kern.profil(), kern, fenster, this));
+    connect(&kern, &Schutzkern::angewendet, this, &Ansicht::_rahmen_anpassen);
+    connect(this, &QWebEngineView::urlChanged, this, &Ansicht::_rahmen_anpassen);
+    _rahmen_anpassen();
+}
+
+void Ansicht::resizeEvent(QResizeEvent *ereignis)
+{
+    _rahmen_anpassen();
+    QWebEngineView::resizeEvent(ereignis);
+}
+
+void Ansicht::_rahmen_anpassen()
+{
+    stufen_rahmen(*this, _kern.einst().schalter("fp_bildschirm") && !_kern.seiten().schutz_aus(url().host()));
 }
 
 Seite *Ansicht::seite() const { return static_cast<Seite *>(page()); }

@@ -24,4 +24,11 @@ public:
 
 protected:
     QWebEngineView *createWindow(QWebEnginePage::WebWindowType typ) override;
+    void resizeEvent(QResizeEvent *ereignis) override;
+
+private:
+    // The page area in steps while the screen protection is on for its site.
+    void _rahmen_anpassen();
+
+    Schutzkern &_kern;
 };

@@ -2,8 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "window/seiten_rahmen.h"
 
-#include <QPalette>
-#include <QResizeEvent>
+#include <QWidget>
 
 namespace seiten_stufen {
 
@@ -24,38 +23,21 @@ QSize stufe(QSize verfuegbar, QSize schritt, QSize hoechstens)
 
 } // namespace seiten_stufen
 
-SeitenRahmen::SeitenRahmen(QWidget *ansicht, QWidget *eltern) : QWidget(eltern), _ansicht(ansicht)
+QMargins stufen_rand(QSize groesse)
 {
-    _ansicht->setParent(this);
-    setAutoFillBackground(true);
-    anordnen();
+    const QSize innen = seiten_stufen::stufe(groesse);
+    const int frei_breit = qMax(0, groesse.width() - innen.width());
+    const int links = frei_breit / 2;
+    return QMargins(links, 0, frei_breit - links, qMax(0, groesse.height() - innen.height()));
 }
 
-void SeitenRahmen::setze_aktiv(bool an)
+void stufen_rahmen(QWidget &ansicht, bool an)
 {
-    _aktiv = an;
-    anordnen();
-}
-
-void SeitenRahmen::setze_farbe(const QColor &farbe)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::Window, farbe);
-    setPalette(p);
-}
-
-void SeitenRahmen::resizeEvent(QResizeEvent *ereignis)
-{
-    QWidget::resizeEvent(ereignis);
-    anordnen();
-}
-
-void SeitenRahmen::anordnen()
-{
-    if (!_aktiv) {
-        _ansicht->setGeometry(rect());
-        return;
-    }
-    const QSize groesse = seiten_stufen::stufe(size());
-    _ansicht->setGeometry((width() - groesse.width()) / 2, 0, groesse.width(), groesse.height());
+    const QMargins rand = an ? stufen_rand(ansicht.size()) : QMargins();
+    if (ansicht.contentsMargins() != rand)
+        ansicht.setContentsMargins(rand);
+    // The margin is painted in the window colour; without a margin there is
+    // nothing to paint.
+    if (ansicht.autoFillBackground() != an)
+        ansicht.setAutoFillBackground(an);
 }

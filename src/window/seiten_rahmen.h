@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #pragma once
 
-#include <QColor>
+#include <QMargins>
 #include <QSize>
 #include <QWidget>
 
@@ -21,27 +21,12 @@ inline constexpr QSize HOECHSTENS{1920, 1080};
 QSize stufe(QSize verfuegbar, QSize schritt = SCHRITT, QSize hoechstens = HOECHSTENS);
 } // namespace seiten_stufen
 
-// Holds one view and sizes it to the steps, centred horizontally and at the
-// top; the rest is margin. Switched off, the view fills the whole area.
-class SeitenRahmen : public QWidget
-{
-    Q_OBJECT
+// The margins that leave a page area of `stufe(groesse)` in a view of
+// `groesse`: centred horizontally, at the top, the rest below.
+QMargins stufen_rand(QSize groesse);
 
-public:
-    explicit SeitenRahmen(QWidget *ansicht, QWidget *eltern = nullptr);
-
-    QWidget *ansicht() const { return _ansicht; }
-    void setze_aktiv(bool an);
-    bool aktiv() const { return _aktiv; }
-    // The margin's colour (the design's window background).
-    void setze_farbe(const QColor &farbe);
-
-protected:
-    void resizeEvent(QResizeEvent *ereignis) override;
-
-private:
-    void anordnen();
-
-    QWidget *_ansicht;
-    bool _aktiv = true;
-};
+// Letterboxes `ansicht` (a web view) to the steps, or gives the page the
+// whole view again. The view lays its page out in its contents rectangle, so
+// its contents margins are the letterbox; the margin takes the view's window
+// colour. Called again at every resize while on.
+void stufen_rahmen(QWidget &ansicht, bool an);

@@ -5,10 +5,12 @@
 #include "engine_helfer.h"
 #include "testserver.h"
 
+#include "app/dialoge.h"
 #include "app/einstellungen.h"
 #include "page/fingerabdruck.h"
 #include "app/sitzungs_schluessel.h"
 #include "window/ansicht.h"
+#include "window/seiten_rahmen.h"
 #include "app/seiten_zustand.h"
 #include "testbrowser.h"
 #include "kern/user_agent.h"
@@ -54,6 +56,8 @@ private slots:
         arbeiter.body = "postMessage(navigator.hardwareConcurrency);";
         testhelfer::server().setze(QStringLiteral("https://eins.test/arbeiter.js"), arbeiter);
         testhelfer::server().setze(QStringLiteral("https://zwei.test/fenster"), a);
+        // A shown window offers the lists once: declined.
+        dialoge::testantworten_setzen({[](dialoge::Art, const QString &, const QString &) { return false; }, {}, {}});
         _browser = new testhelfer::Testbrowser(_einst.get());
         QVERIFY(_browser->aktuell());
     }
@@ -159,6 +163,46 @@ private slots:
         QVERIFY(zurueck != zwei_n);
         QVERIFY(warten([&] { _browser->aktuell()->reload(); }));
         QCOMPARE(js(seite(), lesen).toString(), eins);
+    }
+
+    // The page area comes in steps while the screen protection is on: two
+    // window sizes within one step give a page the same inner size; off, or
+    // with protection off for the site, the page has the whole view.
+    void seitenflaeche_in_stufen()
+    {
+        _browser->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_browser));
+        QVERIFY(laden(seite(), _url));
+        const auto innen = [this] {
+            return js(seite(), QStringLiteral("innerWidth + 'x' + innerHeight")).toString();
+        };
+        const auto als_text = [](QSize s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); };
+        _browser->resize(1366, 860);
+        const QSize flaeche = _browser->aktuell()->size();
+        const QSize stufe = seiten_stufen::stufe(flaeche);
+        QVERIFY2(stufe.width() < flaeche.width() && stufe.height() < flaeche.height(), qPrintable(als_text(flaeche)));
+        QTRY_COMPARE(innen(), als_text(stufe));
+        // Also what the document measures of itself.
+        QCOMPARE(js(seite(), QStringLiteral("document.documentElement.clientWidth")).toInt(), stufe.width());
+        const QString erste = innen();
+        // A window smaller by half of each margin: the same page area.
+        _browser->resize(_browser->size() - (flaeche - stufe) / 2);
+        QTRY_VERIFY(_browser->aktuell()->size() != flaeche);
+        QTRY_COMPARE(innen(), erste);
+
+        _browser->kern().schutz_umschalten(QStringLiteral("eins.test"));
+        QVERIFY(laden(seite(), _url));
+        QTRY_COMPARE(innen(), als_text(_browser->aktuell()->size()));
+        _browser->kern().schutz_umschalten(QStringLiteral("eins.test"));
+        QVERIFY(laden(seite(), _url));
+        QTRY_COMPARE(innen(), erste);
+
+        _einst->daten["fp_bildschirm"] = false;
+        _browser->kern().einstellungen_anwenden();
+        QTRY_COMPARE(innen(), als_text(_browser->aktuell()->size()));
+        _einst->daten["fp_bildschirm"] = true;
+        _browser->kern().einstellungen_anwenden();
+        QTRY_COMPARE(innen(), erste);
     }
 
     void alle_schalter_aus()

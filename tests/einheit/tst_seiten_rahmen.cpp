@@ -3,6 +3,7 @@
 #include "window/seiten_rahmen.h"
 
 #include <QApplication>
+#include <QStackedLayout>
 #include <QTest>
 
 class TstSeitenRahmen : public QObject
@@ -43,20 +44,32 @@ private slots:
         QCOMPARE(seiten_stufen::stufe({1920, 1080}), seiten_stufen::stufe({2560, 1440}));
     }
 
+    // A web view lays its page out in a stacked layout over its contents
+    // rectangle: the page widget gets the stepped size, centred at the top.
     void rahmen()
     {
-        auto *ansicht = new QWidget;
-        SeitenRahmen rahmen(ansicht);
-        rahmen.setze_farbe(QColor(0x20, 0x22, 0x25));
-        rahmen.resize(1366, 657);
-        rahmen.show();
-        QCOMPARE(ansicht->geometry(), QRect(83, 0, 1200, 600));
-        QCOMPARE(rahmen.palette().color(QPalette::Window), QColor(0x20, 0x22, 0x25));
-        rahmen.setze_aktiv(false);
-        QCOMPARE(ansicht->geometry(), QRect(0, 0, 1366, 657));
-        rahmen.setze_aktiv(true);
-        rahmen.resize(800, 450);
-        QCOMPARE(ansicht->geometry(), QRect(0, 0, 800, 400));
+        QWidget ansicht;
+        auto *seite = new QWidget;
+        auto *schichten = new QStackedLayout(&ansicht);
+        schichten->addWidget(seite);
+        QPalette farbe = ansicht.palette();
+        farbe.setColor(QPalette::Window, QColor(0x20, 0x22, 0x25));
+        ansicht.setPalette(farbe);
+        ansicht.resize(1366, 657);
+        stufen_rahmen(ansicht, true);
+        ansicht.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ansicht));
+        QCOMPARE(seite->geometry(), QRect(83, 0, 1200, 600));
+        QVERIFY(ansicht.autoFillBackground());
+        // Off: the page has the whole view again.
+        stufen_rahmen(ansicht, false);
+        QTRY_COMPARE(seite->geometry(), QRect(0, 0, 1366, 657));
+        QVERIFY(!ansicht.autoFillBackground());
+        // On again after a resize.
+        ansicht.resize(801, 450);
+        stufen_rahmen(ansicht, true);
+        QTRY_COMPARE(seite->geometry(), QRect(0, 0, 800, 400));
+        QCOMPARE(stufen_rand(QSize(801, 450)), QMargins(0, 0, 1, 50));
     }
 };
 
