@@ -1228,11 +1228,38 @@
         } catch (e) {
             // none in this realm
         }
+        // An element hidden by an ancestor gets its frame once the page shows
+        // that ancestor (a class or style change far above it): every such
+        // change in a document that holds one of them runs its layout at once,
+        // before the page's next task.
+        var eingebettete = [];
+        var vorfahren_dokumente = new WeakSetK();
+        var vorfahren_beobachter = null;
+        var vorfahren_geaendert = function () {
+            for (var i = 0; i < eingebettete.length; i++)
+                einbettung_laden(eingebettete[i]);
+        };
+        var vorfahren_beobachten = function (el) {
+            eingebettete[eingebettete.length] = el;
+            try {
+                var doc = anwenden(dokument_von, el, []);
+                if (!doc || anwenden(ws_has, vorfahren_dokumente, [doc]))
+                    return;
+                anwenden(ws_add, vorfahren_dokumente, [doc]);
+                if (!vorfahren_beobachter)
+                    vorfahren_beobachter = bauen(aenderung, [vorfahren_geaendert]);
+                anwenden(aenderung_beobachten, vorfahren_beobachter,
+                         [doc, {attributes: true, subtree: true, attributeFilter: ['style', 'class', 'hidden']}]);
+            } catch (e) {
+                // no observer in this realm
+            }
+        };
         var einbettung = function (el) {
             einbettung_laden(el);
             if (anwenden(ws_has, gesehen, [el]))
                 return;
             anwenden(ws_add, gesehen, [el]);
+            vorfahren_beobachten(el);
             // Hidden or without an address yet: its frame comes with a later
             // layout. A change of its own attributes is heard before the
             // page's next task, a layout that shows it before the engine's
