@@ -21,6 +21,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class Schutzkern;
+class Suchleiste;
 struct BlockEintrag;
 
 // One browser window: tabs, toolbar with address bar, menus, status bar and
@@ -80,6 +81,7 @@ private:
     QPointer<BlockiertAnzeige> _blockiert_anzeige; // the open list, if any
     Downloads *_downloads = nullptr;
     Lesezeichen *_lesezeichen = nullptr;
+    Suchleiste *_suchleiste = nullptr;
 
     void _werkzeugleiste();
     void _menues();
@@ -109,6 +111,9 @@ private:
 
     // The settings as the window shows them: design, symbols, level (window/anwenden.cpp)
     void _darstellung_anwenden();
+
+    // Find in page, with the menu "Seite" (window/seitenwerkzeuge.cpp)
+    void _seitenwerkzeuge();
 
     // Blocked requests of the pages (window/blockiert.cpp)
     void _blockiert_zuordnen(const BlockEintrag &eintrag);
