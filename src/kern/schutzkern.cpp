@@ -195,5 +195,6 @@ void Schutzkern::sitzung_loeschen()
     // keys; what the user set per site stays.
     _seiten->sitzung_beenden();
     _blocker.geblockt = 0;
+    _zoom.vergessen();
     emit sitzung_geloescht();
 }

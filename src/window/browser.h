@@ -22,6 +22,7 @@ class QToolBar;
 class QToolButton;
 class Schutzkern;
 class Suchleiste;
+class ZoomSteuerung;
 struct BlockEintrag;
 
 // One browser window: tabs, toolbar with address bar, menus, status bar and
@@ -82,6 +83,7 @@ private:
     Downloads *_downloads = nullptr;
     Lesezeichen *_lesezeichen = nullptr;
     Suchleiste *_suchleiste = nullptr;
+    ZoomSteuerung *_zoom = nullptr;
 
     void _werkzeugleiste();
     void _menues();
@@ -112,8 +114,9 @@ private:
     // The settings as the window shows them: design, symbols, level (window/anwenden.cpp)
     void _darstellung_anwenden();
 
-    // Find in page, with the menu "Seite" (window/seitenwerkzeuge.cpp)
+    // Find and zoom, with the menu "Seite" (window/seitenwerkzeuge.cpp)
     void _seitenwerkzeuge();
+    void _seitenwerkzeuge_anbinden(Ansicht *ansicht);
 
     // Blocked requests of the pages (window/blockiert.cpp)
     void _blockiert_zuordnen(const BlockEintrag &eintrag);

@@ -1,17 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
+#include "kern/schutzkern.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
 #include "window/suchleiste.h"
+#include "window/zoom_steuerung.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 
 void Browser::_seitenwerkzeuge()
 {
     _suchleiste = new Suchleiste(this, _tabs);
+    _zoom = new ZoomSteuerung(_kern.zoom(), this, _tabs);
 
     QMenu *menue = menuBar()->addMenu(QStringLiteral("Seite"));
     menue->setObjectName(QStringLiteral("seiten_menue"));
     menue->addAction(_suchleiste->aktion());
+    menue->addSeparator();
+    menue->addActions(_zoom->aktionen());
+}
+
+void Browser::_seitenwerkzeuge_anbinden(Ansicht *ansicht)
+{
+    _zoom->verfolgen(ansicht);
 }

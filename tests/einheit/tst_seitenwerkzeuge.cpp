@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+//
+// The zoom steps and the session's zoom per site.
+#include "kern/zoom_stufen.h"
+
+#include <QTest>
+#include <limits>
+
+class TestSeitenwerkzeuge : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void schritte_data()
+    {
+        QTest::addColumn<double>("jetzt");
+        QTest::addColumn<double>("groesser");
+        QTest::addColumn<double>("kleiner");
+        QTest::newRow("100 %") << 1.0 << 1.1 << 0.9;
+        QTest::newRow("zwischen zwei Stufen") << 1.2 << 1.25 << 1.1;
+        QTest::newRow("fast eine Stufe") << 1.0999999 << 1.25 << 1.0;
+        QTest::newRow("oben") << 5.0 << 5.0 << 4.0;
+        QTest::newRow("unten") << 0.25 << 0.33 << 0.25;
+        QTest::newRow("über der Grenze") << 9.0 << 5.0 << 5.0;
+        QTest::newRow("unter der Grenze") << 0.1 << 0.25 << 0.25;
+    }
+    void schritte()
+    {
+        QFETCH(double, jetzt);
+        QFETCH(double, groesser);
+        QFETCH(double, kleiner);
+        QCOMPARE(ZoomStufen::groesser(jetzt), groesser);
+        QCOMPARE(ZoomStufen::kleiner(jetzt), kleiner);
+    }
+
+    // From one end to the other in steps, and back: never past the limits.
+    void ganzer_weg()
+    {
+        double f = 1.0;
+        int n = 0;
+        while (f < ZoomStufen::GROESSTE && n < 100) {
+            const double neu = ZoomStufen::groesser(f);
+            QVERIFY(neu > f);
+            f = neu;
+            ++n;
+        }
+        QCOMPARE(f, ZoomStufen::GROESSTE);
+        QCOMPARE(ZoomStufen::groesser(f), ZoomStufen::GROESSTE);
+        while (f > ZoomStufen::KLEINSTE && n < 200) {
+            f = ZoomStufen::kleiner(f);
+            ++n;
+        }
+        QCOMPARE(f, ZoomStufen::KLEINSTE);
+        QCOMPARE(n, 9 + 16); // up from 100 %, then all the way down
+    }
+
+    void prozent()
+    {
+        QCOMPARE(ZoomStufen::prozent_text(1.1), QStringLiteral("110 %"));
+        QCOMPARE(ZoomStufen::prozent_text(0.33), QStringLiteral("33 %"));
+        QCOMPARE(ZoomStufen::prozent_text(5.0), QStringLiteral("500 %"));
+    }
+
+    void je_seite()
+    {
+        ZoomStufen z;
+        QCOMPARE(z.faktor(QStringLiteral("eule.test")), 1.0);
+        z.setzen(QStringLiteral("Eule.TEST"), 1.5);
+        QCOMPARE(z.faktor(QStringLiteral("eule.test")), 1.5);
+        QCOMPARE(z.faktor(QStringLiteral("kauz.test")), 1.0);
+        // Outside the engine's limits: the limit; nonsense: nothing.
+        z.setzen(QStringLiteral("kauz.test"), 50.0);
+        QCOMPARE(z.faktor(QStringLiteral("kauz.test")), ZoomStufen::GROESSTE);
+        z.setzen(QStringLiteral("uhu.test"), std::numeric_limits<double>::quiet_NaN());
+        z.setzen(QStringLiteral("uhu.test"), std::numeric_limits<double>::infinity());
+        QCOMPARE(z.faktor(QStringLiteral("uhu.test")), 1.0);
+        // No site, nothing kept.
+        z.setzen(QString(), 2.0);
+        QCOMPARE(z.anzahl(), 2);
+        // 100 % is no entry.
+        z.setzen(QStringLiteral("kauz.test"), 1.0);
+        QCOMPARE(z.anzahl(), 1);
+        z.vergessen();
+        QCOMPARE(z.anzahl(), 0);
+        QCOMPARE(z.faktor(QStringLiteral("eule.test")), 1.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSeitenwerkzeuge)
+#include "tst_seitenwerkzeuge.moc"
