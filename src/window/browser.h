@@ -22,6 +22,7 @@ class QToolBar;
 class QToolButton;
 class Schutzkern;
 class Suchleiste;
+class Vollbild;
 class ZoomSteuerung;
 struct BlockEintrag;
 
@@ -84,6 +85,7 @@ private:
     Lesezeichen *_lesezeichen = nullptr;
     Suchleiste *_suchleiste = nullptr;
     ZoomSteuerung *_zoom = nullptr;
+    Vollbild *_vollbild = nullptr;
 
     void _werkzeugleiste();
     void _menues();
@@ -114,7 +116,7 @@ private:
     // The settings as the window shows them: design, symbols, level (window/anwenden.cpp)
     void _darstellung_anwenden();
 
-    // Find and zoom, with the menu "Seite" (window/seitenwerkzeuge.cpp)
+    // Find, zoom and full screen, with the menu "Seite" (window/seitenwerkzeuge.cpp)
     void _seitenwerkzeuge();
     void _seitenwerkzeuge_anbinden(Ansicht *ansicht);
 

@@ -4,6 +4,7 @@
 #include "window/ansicht.h"
 #include "window/browser.h"
 #include "window/suchleiste.h"
+#include "window/vollbild.h"
 #include "window/zoom_steuerung.h"
 
 #include <QAction>
@@ -14,15 +15,18 @@ void Browser::_seitenwerkzeuge()
 {
     _suchleiste = new Suchleiste(this, _tabs);
     _zoom = new ZoomSteuerung(_kern.zoom(), this, _tabs);
+    _vollbild = new Vollbild(_kern.einst(), this, _tabs);
 
     QMenu *menue = menuBar()->addMenu(QStringLiteral("Seite"));
     menue->setObjectName(QStringLiteral("seiten_menue"));
     menue->addAction(_suchleiste->aktion());
     menue->addSeparator();
     menue->addActions(_zoom->aktionen());
+    menue->addAction(_vollbild->aktion());
 }
 
 void Browser::_seitenwerkzeuge_anbinden(Ansicht *ansicht)
 {
     _zoom->verfolgen(ansicht);
+    _vollbild->verfolgen(ansicht);
 }
