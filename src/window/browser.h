@@ -12,6 +12,7 @@
 class Ansicht;
 class BlockiertAnzeige;
 class Downloads;
+class Drucken;
 class Lesezeichen;
 class QAction;
 class QLabel;
@@ -86,6 +87,7 @@ private:
     Suchleiste *_suchleiste = nullptr;
     ZoomSteuerung *_zoom = nullptr;
     Vollbild *_vollbild = nullptr;
+    Drucken *_drucken = nullptr;
 
     void _werkzeugleiste();
     void _menues();
@@ -116,7 +118,7 @@ private:
     // The settings as the window shows them: design, symbols, level (window/anwenden.cpp)
     void _darstellung_anwenden();
 
-    // Find, zoom and full screen, with the menu "Seite" (window/seitenwerkzeuge.cpp)
+    // Find, zoom, full screen and printing, with the menu "Seite" (window/seitenwerkzeuge.cpp)
     void _seitenwerkzeuge();
     void _seitenwerkzeuge_anbinden(Ansicht *ansicht);
 

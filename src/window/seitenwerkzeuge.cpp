@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
+#include "features/drucken.h"
 #include "kern/schutzkern.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
@@ -8,6 +9,7 @@
 #include "window/zoom_steuerung.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -16,6 +18,7 @@ void Browser::_seitenwerkzeuge()
     _suchleiste = new Suchleiste(this, _tabs);
     _zoom = new ZoomSteuerung(_kern.zoom(), this, _tabs);
     _vollbild = new Vollbild(_kern.einst(), this, _tabs);
+    _drucken = new Drucken(this);
 
     QMenu *menue = menuBar()->addMenu(QStringLiteral("Seite"));
     menue->setObjectName(QStringLiteral("seiten_menue"));
@@ -23,6 +26,15 @@ void Browser::_seitenwerkzeuge()
     menue->addSeparator();
     menue->addActions(_zoom->aktionen());
     menue->addAction(_vollbild->aktion());
+    menue->addSeparator();
+    QAction *drucken = menue->addAction(QStringLiteral("Drucken …"));
+    drucken->setObjectName(QStringLiteral("drucken"));
+    drucken->setShortcut(QKeySequence(QKeySequence::Print));
+    connect(drucken, &QAction::triggered, this, [this] { _drucken->drucken(aktuell()); });
+    addAction(drucken); // the key works while the menu bar is hidden too
+    QAction *pdf = menue->addAction(QStringLiteral("Als PDF speichern …"));
+    pdf->setObjectName(QStringLiteral("als_pdf"));
+    connect(pdf, &QAction::triggered, this, [this] { _drucken->als_pdf(aktuell()); });
 }
 
 void Browser::_seitenwerkzeuge_anbinden(Ansicht *ansicht)

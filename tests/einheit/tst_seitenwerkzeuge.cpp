@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Nebelkauz developers
 //
-// The zoom steps and the session's zoom per site.
+// The pure parts of the page tools: the zoom steps and the session's zoom
+// per site, and the PDF file name made from a page title.
+#include "features/drucken.h"
 #include "kern/zoom_stufen.h"
 
 #include <QTest>
@@ -84,6 +86,27 @@ private slots:
         z.vergessen();
         QCOMPARE(z.anzahl(), 0);
         QCOMPARE(z.faktor(QStringLiteral("eule.test")), 1.0);
+    }
+
+    void pdf_name_data()
+    {
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("einfach") << QStringLiteral("Eulen im Wald") << QStringLiteral("Eulen im Wald.pdf");
+        QTest::newRow("Pfad") << QStringLiteral("../../etc/passwd") << QStringLiteral("etc passwd.pdf");
+        QTest::newRow("Backslash") << QStringLiteral("a\\b") << QStringLiteral("a b.pdf");
+        QTest::newRow("Steuerzeichen") << QStringLiteral("a\nb\tc\x01") << QStringLiteral("a b c.pdf");
+        QTest::newRow("Richtungszeichen") << QStringLiteral("rechnung\u202Efdp.exe") << QStringLiteral("rechnung fdp.exe.pdf");
+        QTest::newRow("versteckt") << QStringLiteral(".bashrc") << QStringLiteral("bashrc.pdf");
+        QTest::newRow("leer") << QString() << QStringLiteral("Seite.pdf");
+        QTest::newRow("nur Punkte") << QStringLiteral("...") << QStringLiteral("Seite.pdf");
+        QTest::newRow("lang") << QString(5000, QLatin1Char('x')) << QString(100, QLatin1Char('x')) + QStringLiteral(".pdf");
+    }
+    void pdf_name()
+    {
+        QFETCH(QString, titel);
+        QFETCH(QString, name);
+        QCOMPARE(Drucken::dateiname(titel), name);
     }
 };
 
