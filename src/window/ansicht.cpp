@@ -4,6 +4,11 @@
 
 #include "kern/schutzkern.h"
 #include "page/seite.h"
+#include "window/kontextmenue.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QWebEngineContextMenuRequest>
 
 Ansicht::Ansicht(Schutzkern &kern, SeitenFenster &fenster) : QWebEngineView()
 {
@@ -22,4 +27,17 @@ QWebEngineView *Ansicht::createWindow(QWebEnginePage::WebWindowType)
     // New windows are the page's decision (Seite::_neues_fenster): only there
     // is it known whether the user asked for one.
     return nullptr;
+}
+
+void Ansicht::contextMenuEvent(QContextMenuEvent *ereignis)
+{
+    const QWebEngineContextMenuRequest *anfrage = lastContextMenuRequest();
+    if (!anfrage)
+        return;
+    QMenu *menue = kontextmenue::bauen(page(), *anfrage, this);
+    if (menue->isEmpty()) {
+        delete menue;
+        return;
+    }
+    menue->popup(ereignis->globalPos());
 }

@@ -24,4 +24,6 @@ public:
 
 protected:
     QWebEngineView *createWindow(QWebEnginePage::WebWindowType typ) override;
+    // Our German menu instead of the engine's.
+    void contextMenuEvent(QContextMenuEvent *ereignis) override;
 };

@@ -2,10 +2,13 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 //
 // The pure parts of the page tools: the zoom steps and the session's zoom
-// per site, and the PDF file name made from a page title.
+// per site, the PDF file name made from a page title, and the context
+// menu's table.
 #include "features/drucken.h"
 #include "kern/zoom_stufen.h"
+#include "window/kontextmenue.h"
 
+#include <QSet>
 #include <QTest>
 #include <limits>
 
@@ -107,6 +110,34 @@ private slots:
         QFETCH(QString, titel);
         QFETCH(QString, name);
         QCOMPARE(Drucken::dateiname(titel), name);
+    }
+
+    // Every entry once, German text, and nothing that opens the developer tools.
+    void menue_tabelle()
+    {
+        QSet<int> aktionen;
+        QSet<QString> texte;
+        const auto pruefen = [&](const auto &gruppe) {
+            for (const auto &e : gruppe) {
+                QVERIFY(!aktionen.contains(e.aktion));
+                aktionen.insert(e.aktion);
+                const QString text = QString::fromUtf8(e.text);
+                QVERIFY(!texte.contains(text));
+                texte.insert(text);
+                for (const char *englisch : {"Open", "Copy", "Save", "Paste", "Reload", "Inspect"})
+                    QVERIFY2(!text.contains(QLatin1String(englisch)), qPrintable(text));
+            }
+        };
+        pruefen(kontextmenue::LINK);
+        pruefen(kontextmenue::BILD);
+        pruefen(kontextmenue::MEDIEN);
+        pruefen(kontextmenue::BEARBEITEN);
+        pruefen(kontextmenue::SEITE);
+        QVERIFY(!aktionen.contains(QWebEnginePage::InspectElement));
+        QVERIFY(!aktionen.contains(QWebEnginePage::SavePage));
+        for (const char *pflicht : {"Link in neuem Tab öffnen", "Link-Adresse kopieren", "Bild speichern unter …",
+                                    "Seitenquelltext anzeigen"})
+            QVERIFY2(texte.contains(QString::fromUtf8(pflicht)), pflicht);
     }
 };
 
