@@ -8,8 +8,8 @@ QString sitzung_frage_text()
 {
     return QStringLiteral(
         "Alle offenen Tabs werden geschlossen. Gelöscht werden Cookies, Cache und besuchte Links, die "
-        "Ausnahmen dieser Sitzung (per HTTP erlaubte und trotz Blockliste geöffnete Seiten) und der Zähler "
-        "blockierter Anfragen; der Fingerabdruck-Zufall wird neu gezogen.\n\n"
+        "Ausnahmen dieser Sitzung (per HTTP erlaubte und trotz Blockliste geöffnete Seiten), die Zoomstufen der "
+        "Seiten und der Zähler blockierter Anfragen; der Fingerabdruck-Zufall wird neu gezogen.\n\n"
         "Lesezeichen, Einstellungen und die Download-Liste bleiben erhalten.\n\n"
         "Sitzung jetzt löschen?");
 }

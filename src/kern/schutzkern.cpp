@@ -61,6 +61,10 @@ void Schutzkern::_profil_einrichten()
     }
     _original_ua = _profil->httpUserAgent();
     _original_sprache = _profil->httpAcceptLanguage();
+    // A page may ask for full screen (a video's button); each window decides
+    // and shows it. Set here, for every page at once: an attribute set on a
+    // page that has not loaded yet would start a load of its own.
+    _profil->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
 
     _interceptor = new Interceptor(_einst, _blocker, *_seiten, _profil);
     connect(_interceptor, &Interceptor::blockiert, this, &Schutzkern::blockiert);
@@ -195,5 +199,6 @@ void Schutzkern::sitzung_loeschen()
     // keys; what the user set per site stays.
     _seiten->sitzung_beenden();
     _blocker.geblockt = 0;
+    _zoom.vergessen();
     emit sitzung_geloescht();
 }

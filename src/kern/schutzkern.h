@@ -5,6 +5,7 @@
 #include "app/einstellungen.h"
 #include "filter/blocker.h"
 #include "filter/interceptor.h"
+#include "kern/zoom_stufen.h"
 #include "page/seiten_umgebung.h"
 
 #include <QMap>
@@ -46,6 +47,8 @@ public:
     SeitenZustand &seiten() override { return *_seiten; }
     const SeitenZustand &seiten() const { return *_seiten; }
     QWebEngineProfile *profil() const { return _profil; }
+    // The zoom of each site for this session (memory only).
+    ZoomStufen &zoom() { return _zoom; }
     Interceptor *interceptor() const { return _interceptor; }
     // The engine's own identity, before the neutral one replaced it.
     const QString &original_ua() const { return _original_ua; }
@@ -106,6 +109,7 @@ private:
     QString _original_sprache;
     QMap<QString, bool> _attr_original;
     double _letzter_download = 0.0;
+    ZoomStufen _zoom;
 
     void _profil_einrichten();
     bool _cookie_filter(const QWebEngineCookieStore::FilterRequest &anfrage) const;

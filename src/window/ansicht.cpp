@@ -6,6 +6,11 @@
 #include "kern/schutzkern.h"
 #include "page/seite.h"
 #include "window/seiten_rahmen.h"
+#include "window/kontextmenue.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QWebEngineContextMenuRequest>
 
 Ansicht::Ansicht(Schutzkern &kern, SeitenFenster &fenster) : QWebEngineView(), _kern(kern)
 {
@@ -38,4 +43,17 @@ QWebEngineView *Ansicht::createWindow(QWebEnginePage::WebWindowType)
     // New windows are the page's decision (Seite::_neues_fenster): only there
     // is it known whether the user asked for one.
     return nullptr;
+}
+
+void Ansicht::contextMenuEvent(QContextMenuEvent *ereignis)
+{
+    const QWebEngineContextMenuRequest *anfrage = lastContextMenuRequest();
+    if (!anfrage)
+        return;
+    QMenu *menue = kontextmenue::bauen(page(), *anfrage, this);
+    if (menue->isEmpty()) {
+        delete menue;
+        return;
+    }
+    menue->popup(ereignis->globalPos());
 }

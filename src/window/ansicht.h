@@ -25,6 +25,8 @@ public:
 protected:
     QWebEngineView *createWindow(QWebEnginePage::WebWindowType typ) override;
     void resizeEvent(QResizeEvent *ereignis) override;
+    // Our German menu instead of the engine's.
+    void contextMenuEvent(QContextMenuEvent *ereignis) override;
 
 private:
     // The page area in steps while the screen protection is on for its site.

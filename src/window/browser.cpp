@@ -65,6 +65,7 @@ Browser::Browser(Schutzkern &kern, Beginn beginn) : QMainWindow(nullptr), _kern(
     _menues();
     _statusleiste();
     _downloads = new Downloads(_kern.einst(), this);
+    _seitenwerkzeuge();
 
     _darstellung_anwenden();
     _mit_kern_verbinden();
@@ -82,11 +83,12 @@ Browser::~Browser()
 {
     fenster_liste().removeAll(this);
     // Qt would delete the children in creation order; the tab widget's
-    // signals would then call back into this half-destroyed window while its
-    // tabs go away, so cut them first. Views closed earlier and still waiting
-    // for deferred deletion are children of the tab widget too and go with it.
+    // signals would then call back into this half-destroyed window (and the
+    // parts it owns) while its tabs go away, so cut them first. Views closed
+    // earlier and still waiting for deferred deletion are children of the
+    // tab widget too and go with it.
     if (_tabs) {
-        _tabs->disconnect(this);
+        _tabs->disconnect();
         for (int i = 0; i < _tabs->count(); ++i)
             if (QWidget *w = _tabs->widget(i))
                 w->disconnect(this);

@@ -12,6 +12,7 @@
 class Ansicht;
 class BlockiertAnzeige;
 class Downloads;
+class Drucken;
 class Lesezeichen;
 class QAction;
 class QLabel;
@@ -21,6 +22,9 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class Schutzkern;
+class Suchleiste;
+class Vollbild;
+class ZoomSteuerung;
 struct BlockEintrag;
 
 // One browser window: tabs, toolbar with address bar, menus, status bar and
@@ -80,6 +84,10 @@ private:
     QPointer<BlockiertAnzeige> _blockiert_anzeige; // the open list, if any
     Downloads *_downloads = nullptr;
     Lesezeichen *_lesezeichen = nullptr;
+    Suchleiste *_suchleiste = nullptr;
+    ZoomSteuerung *_zoom = nullptr;
+    Vollbild *_vollbild = nullptr;
+    Drucken *_drucken = nullptr;
 
     void _werkzeugleiste();
     void _menues();
@@ -109,6 +117,10 @@ private:
 
     // The settings as the window shows them: design, symbols, level (window/anwenden.cpp)
     void _darstellung_anwenden();
+
+    // Find, zoom, full screen and printing, with the menu "Seite" (window/seitenwerkzeuge.cpp)
+    void _seitenwerkzeuge();
+    void _seitenwerkzeuge_anbinden(Ansicht *ansicht);
 
     // Blocked requests of the pages (window/blockiert.cpp)
     void _blockiert_zuordnen(const BlockEintrag &eintrag);

@@ -75,6 +75,7 @@ Ansicht *Browser::neuer_tab(const QString &adresse)
     connect(ansicht, &QWebEngineView::loadProgress, this,
             [this, ansicht](int prozent) { _laden_fortschritt(prozent, ansicht); });
     connect(ansicht, &QWebEngineView::loadFinished, this, [this, ansicht](bool ok) { _laden_fertig(ok, ansicht); });
+    _seitenwerkzeuge_anbinden(ansicht);
 
     if (!adresse.isEmpty())
         ansicht->setUrl(QUrl(adresse, QUrl::TolerantMode));

@@ -215,10 +215,18 @@ private slots:
         QStringList fensterweit;
         for (QAction *a : b->actions())
             fensterweit << a->shortcut().toString(QKeySequence::PortableText);
-        QCOMPARE(fensterweit, QStringList({"F5", "Ctrl+W", "Ctrl+L"}));
+        QCOMPARE(fensterweit, QStringList({"F5", "Ctrl+W", "Ctrl+L", "Ctrl+F", "F3", "Shift+F3", "Ctrl++", "Ctrl+-",
+                                           "Ctrl+0", "F11", "Esc", "Ctrl+P"}));
 
         const QList<QAction *> menues = b->menuBar()->actions();
-        QCOMPARE(menues.size(), 2);
+        QCOMPARE(menues.size(), 3);
+        QStringList seite;
+        for (QAction *a : menues[2]->menu()->actions())
+            seite << a->text() + QLatin1Char('|') + a->shortcut().toString(QKeySequence::PortableText);
+        QCOMPARE(menues[2]->text(), QStringLiteral("Seite"));
+        QCOMPARE(seite, QStringList({"Suchen …|Ctrl+F", "|", "Vergrößern|Ctrl++", "Verkleinern|Ctrl+-",
+                                     "Originalgröße|Ctrl+0", "Vollbild|F11", "|", "Drucken …|Ctrl+P",
+                                     "Als PDF speichern …|"}));
         QCOMPARE(menues[0]->text(), QStringLiteral("Nebelkauz"));
         QCOMPARE(menues[1]->menu(), b->lz_menue());
         QCOMPARE(b->lz_menue()->title(), QStringLiteral("Lesezeichen"));
