@@ -85,10 +85,6 @@ bool warte_bis(const std::function<bool()> &bedingung, int ms)
 
 bool laden(QWebEnginePage *seite, const QUrl &url, int ms)
 {
-    // A load still under way (a new tab's start page) would end while ours
-    // runs and be taken for it: it is let finish first.
-    if (seite->isLoading())
-        warte_bis([seite] { return !seite->isLoading(); }, ms);
     QEventLoop schleife;
     bool ergebnis = false;
     bool fertig = false;
