@@ -60,6 +60,9 @@ private slots:
         dialoge::testantworten_setzen({[](dialoge::Art, const QString &, const QString &) { return false; }, {}, {}});
         _browser = new testhelfer::Testbrowser(_einst.get());
         QVERIFY(_browser->aktuell());
+        // The new tab's start page may still be on its way; its end must not
+        // be taken for that of the first test's load.
+        QVERIFY(laden(seite(), QUrl(QStringLiteral("about:blank"))));
     }
 
     void cleanupTestCase() { delete _browser; }
