@@ -19,6 +19,7 @@
 
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
+class SeitenDialoge;
 
 // A load that failed and that the page explains with its own error page.
 struct Ladefehler
@@ -89,16 +90,24 @@ public:
     // for without the user is refused with a note while pop-ups are blocked.
     void _neues_fenster(QWebEngineNewWindowRequest &anfrage);
 
+    // The page's own boxes (alert, confirm, prompt, leave-page question).
+    SeitenDialoge *dialoge() const { return _dialoge; }
+
 signals:
     // What the window shows of this page (address, lock) should be drawn anew.
     void anzeige_geaendert();
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType typ, bool hauptrahmen) override;
+    void javaScriptAlert(const QUrl &herkunft, const QString &text) override;
+    bool javaScriptConfirm(const QUrl &herkunft, const QString &text) override;
+    bool javaScriptPrompt(const QUrl &herkunft, const QString &text, const QString &vorgabe,
+                          QString *ergebnis) override;
 
 private:
     SeitenKern &_kern;
     SeitenFenster &_fenster;
+    SeitenDialoge *_dialoge = nullptr;
     void _kosmetik_nachziehen(const QUrl &url);
     void _ladezustand(const QWebEngineLoadingInfo &info); // page/fehlerseite_anzeigen.cpp
     void _fehlerseite_zeigen(quint64 nummer);
