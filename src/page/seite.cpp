@@ -28,6 +28,7 @@ Seite::Seite(QWebEngineProfile *profil, SeitenKern &kern, SeitenFenster &fenster
 #endif
     connect(this, &QWebEnginePage::urlChanged, this, &Seite::_kosmetik_nachziehen);
     connect(this, &QWebEnginePage::newWindowRequested, this, &Seite::_neues_fenster);
+    _absturz_einrichten();
     // A navigation refused by the gate or turned into a download also ends as
     // a failed load (it is stopped, "aborted"); only a load that really failed
     // may lead to the HTTPS fallback question.

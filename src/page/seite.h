@@ -3,6 +3,7 @@
 #pragma once
 
 #include "filter/interceptor.h"
+#include "page/absturz.h"
 #include "page/fehlerseite.h"
 #include "page/seiten_umgebung.h"
 
@@ -92,6 +93,11 @@ public:
 
     // The page's own boxes (alert, confirm, prompt, leave-page question).
     SeitenDialoge *dialoge() const { return _dialoge; }
+    // The page's process ended and our page stands in its place; reloading
+    // loads this address again.
+    const std::optional<QUrl> &abgestuerzt() const { return _abgestuerzt; }
+
+    void triggerAction(WebAction aktion, bool markiert = false) override;
 
 signals:
     // What the window shows of this page (address, lock) should be drawn anew.
@@ -108,6 +114,9 @@ private:
     SeitenKern &_kern;
     SeitenFenster &_fenster;
     SeitenDialoge *_dialoge = nullptr;
+    std::optional<QUrl> _abgestuerzt;
+    void _absturz_einrichten(); // page/absturz_anzeigen.cpp
+    void _absturzseite_zeigen(Prozessende ende, int code, const QUrl &url);
     void _kosmetik_nachziehen(const QUrl &url);
     void _ladezustand(const QWebEngineLoadingInfo &info); // page/fehlerseite_anzeigen.cpp
     void _fehlerseite_zeigen(quint64 nummer);
