@@ -8,10 +8,12 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Ansicht;
 class BlockiertAnzeige;
 class Downloads;
+class GeschlosseneTabs;
 class Lesezeichen;
 class QAction;
 class QLabel;
@@ -80,6 +82,7 @@ private:
     QPointer<BlockiertAnzeige> _blockiert_anzeige; // the open list, if any
     Downloads *_downloads = nullptr;
     Lesezeichen *_lesezeichen = nullptr;
+    std::unique_ptr<GeschlosseneTabs> _geschlossen; // for Ctrl+Shift+T
 
     void _werkzeugleiste();
     void _menues();
@@ -106,6 +109,8 @@ private:
     void _lesezeichen_umschalten();
     // After "Sitzung löschen": one tab on the start page instead of all.
     void _tabs_erneuern();
+    // Ctrl+Shift+T: the tab closed last, with its history, where it stood.
+    void _tab_wiederherstellen();
 
     // The settings as the window shows them: design, symbols, level (window/anwenden.cpp)
     void _darstellung_anwenden();
