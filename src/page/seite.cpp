@@ -6,8 +6,10 @@
 #include "app/seiten_zustand.h"
 #include "page/skript.h"
 #include "page/hinweis.h"
+#include "page/anmeldung.h"
 #include "page/seiten_dialoge.h"
 
+#include <QAuthenticator>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
@@ -29,6 +31,14 @@ Seite::Seite(QWebEngineProfile *profil, SeitenKern &kern, SeitenFenster &fenster
     connect(this, &QWebEnginePage::urlChanged, this, &Seite::_kosmetik_nachziehen);
     connect(this, &QWebEnginePage::newWindowRequested, this, &Seite::_neues_fenster);
     _absturz_einrichten();
+    // The engine waits for the answer inside the signal; nothing is kept.
+    connect(this, &QWebEnginePage::authenticationRequired, this, [this](const QUrl &url, QAuthenticator *auth) {
+        anmeldung::fragen(_fenster.dialog_eltern(), url, auth);
+    });
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [this](const QUrl &url, QAuthenticator *auth, const QString &proxy) {
+                anmeldung::fragen(_fenster.dialog_eltern(), url, auth, proxy);
+            });
     // A navigation refused by the gate or turned into a download also ends as
     // a failed load (it is stopped, "aborted"); only a load that really failed
     // may lead to the HTTPS fallback question.
