@@ -215,7 +215,7 @@ private slots:
         QStringList fensterweit;
         for (QAction *a : b->actions())
             fensterweit << a->shortcut().toString(QKeySequence::PortableText);
-        QCOMPARE(fensterweit, QStringList({"F5", "Ctrl+W", "Ctrl+L"}));
+        QCOMPARE(fensterweit, QStringList({"F5", "Ctrl+W", "Ctrl+Shift+T", "Ctrl+L"}));
 
         const QList<QAction *> menues = b->menuBar()->actions();
         QCOMPARE(menues.size(), 2);
