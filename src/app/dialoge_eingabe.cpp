@@ -113,6 +113,9 @@ SeitenAntwort seiten_dialog(QWidget *eltern, const SeitenDialog &d, QPointer<QDi
 
     QDialog box(eltern);
     box.setObjectName(QStringLiteral("seiten_dialog"));
+    // Held by the page's window only: a page that opens box after box keeps
+    // the user's other windows free.
+    box.setWindowModality(Qt::WindowModal);
     box.setWindowTitle(d.titel);
     auto *spalte = new QVBoxLayout(&box);
     QString text = d.text;
@@ -177,6 +180,7 @@ std::optional<Zugang> anmeldung(QWidget *eltern, const AnmeldeDialog &d)
 
     QDialog box(eltern);
     box.setObjectName(QStringLiteral("anmelde_dialog"));
+    box.setWindowModality(Qt::WindowModal);
     box.setWindowTitle(d.titel);
     auto *spalte = new QVBoxLayout(&box);
     spalte->addWidget(text_feld(d.text, &box));

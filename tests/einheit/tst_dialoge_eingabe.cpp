@@ -90,8 +90,10 @@ private slots:
         QString titel;
         Qt::TextFormat format = Qt::AutoText;
         bool abbrechen_standard = false;
+        Qt::WindowModality modal = Qt::NonModal;
         bei_box([&](QDialog *box) {
             titel = box->windowTitle();
+            modal = box->windowModality();
             auto *label = box->findChild<QLabel *>(QStringLiteral("text"));
             QVERIFY(label);
             QCOMPARE(label->text(), d.text);
@@ -108,6 +110,8 @@ private slots:
         QCOMPARE(titel, QStringLiteral("seite.test"));
         QCOMPARE(format, Qt::PlainText);
         QVERIFY(abbrechen_standard);
+        // Other windows stay usable while a page's box waits.
+        QCOMPARE(modal, Qt::WindowModal);
     }
 
     void eingabe_box()
