@@ -36,7 +36,8 @@ Antwort html(const QByteArray &titel, const QByteArray &body)
     return a;
 }
 
-// The page's text as a reader sees it; empty on time-out.
+// The page's text as a reader sees it; empty on time-out (a page without a
+// live process never answers).
 QString text(QWebEnginePage *seite)
 {
     QString ergebnis;
@@ -45,7 +46,7 @@ QString text(QWebEnginePage *seite)
         ergebnis = t;
         fertig = true;
     });
-    warte_bis([&] { return fertig; }, 10000);
+    warte_bis([&] { return fertig; }, 2000);
     return ergebnis;
 }
 

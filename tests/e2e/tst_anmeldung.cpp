@@ -61,7 +61,8 @@ std::optional<Antwort> pruefen(const Anfrage &a)
     return nein;
 }
 
-// The page's text as a reader sees it; empty on time-out.
+// The page's text as a reader sees it; empty on time-out (a page without a
+// live process never answers).
 QString text(QWebEnginePage *seite)
 {
     QString ergebnis;
@@ -70,7 +71,7 @@ QString text(QWebEnginePage *seite)
         ergebnis = t;
         fertig = true;
     });
-    warte_bis([&] { return fertig; }, 10000);
+    warte_bis([&] { return fertig; }, 2000);
     return ergebnis;
 }
 

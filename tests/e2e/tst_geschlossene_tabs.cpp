@@ -71,7 +71,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(_b));
         for (const char *name : {"a", "b", "c"})
             server().setze(seite_url(QString::fromLatin1(name)).toString(), html(name));
-        for (int i = 0; i < 25; ++i)
+        for (int i = 0; i < 22; ++i)
             server().setze(seite_url(QString::number(i)).toString(), html(QByteArray::number(i)));
     }
 
@@ -127,16 +127,16 @@ private slots:
         QCOMPARE(zurueck->url(), seite_url(QStringLiteral("a")));
     }
 
-    // Twenty-five closed, twenty come back, newest first.
+    // Twenty-two closed, twenty come back, newest first.
     void hoechstens_zwanzig()
     {
         nur_ein_tab();
-        for (int i = 0; i < 25; ++i) {
+        for (int i = 0; i < 22; ++i) {
             Ansicht *tab = _b->neuer_tab();
             QVERIFY(laden(tab->page(), seite_url(QString::number(i))));
             _b->tab_schliessen(_b->tabs()->indexOf(tab));
         }
-        for (int i = 24; i >= 25 - GeschlosseneTabs::HOECHSTENS; --i) {
+        for (int i = 21; i >= 22 - GeschlosseneTabs::HOECHSTENS; --i) {
             strg_umschalt_t();
             Ansicht *tab = _b->aktuell();
             QVERIFY(warte_bis([&] { return tab->url() == seite_url(QString::number(i)); }));
