@@ -8,6 +8,7 @@
 #include "filter/listen_lader.h"
 #include "filter/listen_stand.h"
 #include "kern/engine_attribute.h"
+#include "kern/netzkontext.h"
 #include "kern/user_agent.h"
 #include "page/fingerabdruck.h"
 #include "page/schutz_aus.h"
@@ -190,6 +191,10 @@ void Schutzkern::schutz_umschalten(const QString &host)
 
 void Schutzkern::sitzung_loeschen()
 {
+    // Sign-ins the engine remembers live only in its network context: a new
+    // one forgets them at once. First, as a cache clearing under way would
+    // keep the old one.
+    netzkontext_erneuern(_profil);
     // Requests to the engine; it carries them out on its own.
     _profil->cookieStore()->deleteAllCookies();
     _profil->clearHttpCache();

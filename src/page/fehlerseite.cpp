@@ -107,9 +107,9 @@ Fehlerart fehlerart_fuer(Fehlerbereich bereich, int code)
 
 QString fehler_ueberschrift(Fehlerart art) { return QString::fromUtf8(texte(art).ueberschrift); }
 
-QString fehlerseite_html(Fehlerart art, const QUrl &url, int code)
+QString seitenhinweis_html(const QString &ueberschrift, const QString &erklaerung, const QUrl &url,
+                           const QString &knopf, const QString &fuss)
 {
-    const Texte &t = texte(art);
     const QString adresse = url.toDisplayString();
     const bool wiederholbar = url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
 
@@ -118,7 +118,7 @@ QString fehlerseite_html(Fehlerart art, const QUrl &url, int code)
         "<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\">"
         "<meta name=\"color-scheme\" content=\"light dark\">"
         "<title>");
-    html += QString::fromUtf8(t.ueberschrift).toHtmlEscaped();
+    html += ueberschrift.toHtmlEscaped();
     html += QStringLiteral(
         "</title><style>"
         "body{font-family:sans-serif;max-width:40em;margin:4em auto;padding:0 1em;line-height:1.5}"
@@ -128,9 +128,9 @@ QString fehlerseite_html(Fehlerart art, const QUrl &url, int code)
         "text-decoration:none;color:inherit}"
         ".code{opacity:.6;font-size:.85em}"
         "</style></head><body><h1>");
-    html += QString::fromUtf8(t.ueberschrift).toHtmlEscaped();
+    html += ueberschrift.toHtmlEscaped();
     html += QStringLiteral("</h1><p>");
-    html += QString::fromUtf8(t.erklaerung).toHtmlEscaped();
+    html += erklaerung.toHtmlEscaped();
     html += QStringLiteral("</p><p class=\"adresse\">");
     html += adresse.toHtmlEscaped();
     html += QStringLiteral("</p>");
@@ -139,11 +139,18 @@ QString fehlerseite_html(Fehlerart art, const QUrl &url, int code)
         // keeps it so even if the URL class ever lets one through.
         html += QStringLiteral("<p><a class=\"knopf\" href=\"");
         html += QString::fromLatin1(url.toEncoded()).toHtmlEscaped();
-        html += QStringLiteral("\">Erneut versuchen</a></p>");
+        html += QStringLiteral("\">") + knopf.toHtmlEscaped() + QStringLiteral("</a></p>");
     }
-    html += QStringLiteral("<p class=\"code\">Fehlercode ") + QString::number(code) + QStringLiteral("</p>");
+    html += QStringLiteral("<p class=\"code\">") + fuss.toHtmlEscaped() + QStringLiteral("</p>");
     html += QStringLiteral("</body></html>");
     return html;
+}
+
+QString fehlerseite_html(Fehlerart art, const QUrl &url, int code)
+{
+    const Texte &t = texte(art);
+    return seitenhinweis_html(QString::fromUtf8(t.ueberschrift), QString::fromUtf8(t.erklaerung), url,
+                              QStringLiteral("Erneut versuchen"), QStringLiteral("Fehlercode ") + QString::number(code));
 }
 
 bool http_versuch_sinnvoll(Fehlerart art, const QUrl &url, bool ohne_https_verlangt)

@@ -39,6 +39,12 @@ QString fehler_ueberschrift(Fehlerart art);
 // is a plain link to the address (only for http and https).
 QString fehlerseite_html(Fehlerart art, const QUrl &url, int code);
 
+// The frame of our own pages in a tab: heading, explanation, the address as
+// text, a button that is a plain link to the address (only for http and
+// https) and a small last line. No script; every text is escaped.
+QString seitenhinweis_html(const QString &ueberschrift, const QString &erklaerung, const QUrl &url,
+                           const QString &knopf, const QString &fuss);
+
 // Whether plain HTTP could succeed where HTTPS failed, so the fallback question
 // is worth asking: only a TLS or certificate failure, or a refused connection on
 // port 443, and only for an address that the user did not ask for with https://

@@ -6,7 +6,11 @@
 #include "app/seiten_zustand.h"
 #include "page/skript.h"
 #include "page/hinweis.h"
+#include "page/anmeldung.h"
+#include "page/seiten_dialoge.h"
 
+#include <QAuthenticator>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
@@ -15,7 +19,7 @@
 #include <QWebEngineSettings>
 
 Seite::Seite(QWebEngineProfile *profil, SeitenKern &kern, SeitenFenster &fenster, QObject *eltern)
-    : QWebEnginePage(profil, eltern), _kern(kern), _fenster(fenster)
+    : QWebEnginePage(profil, eltern), _kern(kern), _fenster(fenster), _dialoge(new SeitenDialoge(fenster, this))
 {
     // Exactly one handler: where the newer API exists, the older signal is
     // deprecated and would ask a second time for the same request.
@@ -26,6 +30,15 @@ Seite::Seite(QWebEngineProfile *profil, SeitenKern &kern, SeitenFenster &fenster
 #endif
     connect(this, &QWebEnginePage::urlChanged, this, &Seite::_kosmetik_nachziehen);
     connect(this, &QWebEnginePage::newWindowRequested, this, &Seite::_neues_fenster);
+    _absturz_einrichten();
+    // The engine waits for the answer inside the signal; nothing is kept.
+    connect(this, &QWebEnginePage::authenticationRequired, this, [this](const QUrl &url, QAuthenticator *auth) {
+        anmeldung::fragen(_fenster.dialog_eltern(), url, auth);
+    });
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [this](const QUrl &url, QAuthenticator *auth, const QString &proxy) {
+                anmeldung::fragen(_fenster.dialog_eltern(), url, auth, proxy);
+            });
     // A navigation refused by the gate or turned into a download also ends as
     // a failed load (it is stopped, "aborted"); only a load that really failed
     // may lead to the HTTPS fallback question.
@@ -72,8 +85,27 @@ bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool ha
         _skripte_aktualisieren(host);
         _nachziehen_fuer = host;
         _skripte_fuer = host;
+        if (typ == NavigationTypeTyped || typ == NavigationTypeBackForward)
+            _dialoge->vom_nutzer_navigiert();
     }
     return QWebEnginePage::acceptNavigationRequest(url, typ, hauptrahmen);
+}
+
+void Seite::javaScriptAlert(const QUrl &herkunft, const QString &text) { _dialoge->meldung(herkunft, text); }
+
+bool Seite::javaScriptConfirm(const QUrl &herkunft, const QString &text)
+{
+    // The engine asks its leave-page question through here, with its own text.
+    const QString verlassen = QCoreApplication::translate(
+        "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+    if (text == verlassen)
+        return _dialoge->verlassen(herkunft);
+    return _dialoge->bestaetigung(herkunft, text);
+}
+
+bool Seite::javaScriptPrompt(const QUrl &herkunft, const QString &text, const QString &vorgabe, QString *ergebnis)
+{
+    return _dialoge->eingabe(herkunft, text, vorgabe, ergebnis);
 }
 
 void Seite::oeffnen(const QUrl &url)

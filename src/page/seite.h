@@ -3,6 +3,7 @@
 #pragma once
 
 #include "filter/interceptor.h"
+#include "page/absturz.h"
 #include "page/fehlerseite.h"
 #include "page/seiten_umgebung.h"
 
@@ -19,6 +20,7 @@
 
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
+class SeitenDialoge;
 
 // A load that failed and that the page explains with its own error page.
 struct Ladefehler
@@ -89,16 +91,32 @@ public:
     // for without the user is refused with a note while pop-ups are blocked.
     void _neues_fenster(QWebEngineNewWindowRequest &anfrage);
 
+    // The page's own boxes (alert, confirm, prompt, leave-page question).
+    SeitenDialoge *dialoge() const { return _dialoge; }
+    // The page's process ended and our page stands in its place; reloading
+    // loads this address again.
+    const std::optional<QUrl> &abgestuerzt() const { return _abgestuerzt; }
+
+    void triggerAction(WebAction aktion, bool markiert = false) override;
+
 signals:
     // What the window shows of this page (address, lock) should be drawn anew.
     void anzeige_geaendert();
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType typ, bool hauptrahmen) override;
+    void javaScriptAlert(const QUrl &herkunft, const QString &text) override;
+    bool javaScriptConfirm(const QUrl &herkunft, const QString &text) override;
+    bool javaScriptPrompt(const QUrl &herkunft, const QString &text, const QString &vorgabe,
+                          QString *ergebnis) override;
 
 private:
     SeitenKern &_kern;
     SeitenFenster &_fenster;
+    SeitenDialoge *_dialoge = nullptr;
+    std::optional<QUrl> _abgestuerzt;
+    void _absturz_einrichten(); // page/absturz_anzeigen.cpp
+    void _absturzseite_zeigen(Prozessende ende, int code, const QUrl &url);
     void _kosmetik_nachziehen(const QUrl &url);
     void _ladezustand(const QWebEngineLoadingInfo &info); // page/fehlerseite_anzeigen.cpp
     void _fehlerseite_zeigen(quint64 nummer);

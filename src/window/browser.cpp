@@ -7,6 +7,7 @@
 #include "app/startseite.h"
 #include "features/bericht.h"
 #include "features/downloads.h"
+#include "features/geschlossene_tabs.h"
 #include "features/lesezeichen.h"
 #include "features/listen_angebot.h"
 #include "features/rueckfragen.h"
@@ -47,7 +48,8 @@ QList<Browser *> &fenster_liste()
 
 } // namespace
 
-Browser::Browser(Schutzkern &kern, Beginn beginn) : QMainWindow(nullptr), _kern(kern)
+Browser::Browser(Schutzkern &kern, Beginn beginn)
+    : QMainWindow(nullptr), _kern(kern), _geschlossen(std::make_unique<GeschlosseneTabs>())
 {
     setWindowTitle(QStringLiteral("Nebelkauz"));
     resize(1200, 800);
@@ -217,6 +219,12 @@ void Browser::_werkzeugleiste()
     schliessen->setShortcut(QKeySequence(QStringLiteral("Ctrl+W"), QKeySequence::PortableText));
     connect(schliessen, &QAction::triggered, this, [this] { tab_schliessen(_tabs->currentIndex()); });
     addAction(schliessen);
+
+    auto *wieder = new QAction(this);
+    wieder->setObjectName(QStringLiteral("tab_wiederherstellen"));
+    wieder->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+T"), QKeySequence::PortableText));
+    connect(wieder, &QAction::triggered, this, &Browser::_tab_wiederherstellen);
+    addAction(wieder);
 
     auto *fokus = new QAction(this);
     fokus->setShortcut(QKeySequence(QStringLiteral("Ctrl+L"), QKeySequence::PortableText));

@@ -8,11 +8,13 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Ansicht;
 class BlockiertAnzeige;
 class Downloads;
 class Drucken;
+class GeschlosseneTabs;
 class Lesezeichen;
 class QAction;
 class QLabel;
@@ -88,6 +90,7 @@ private:
     ZoomSteuerung *_zoom = nullptr;
     Vollbild *_vollbild = nullptr;
     Drucken *_drucken = nullptr;
+    std::unique_ptr<GeschlosseneTabs> _geschlossen; // for Ctrl+Shift+T
 
     void _werkzeugleiste();
     void _menues();
@@ -114,6 +117,8 @@ private:
     void _lesezeichen_umschalten();
     // After "Sitzung löschen": one tab on the start page instead of all.
     void _tabs_erneuern();
+    // Ctrl+Shift+T: the tab closed last, with its history, where it stood.
+    void _tab_wiederherstellen();
 
     // The settings as the window shows them: design, symbols, level (window/anwenden.cpp)
     void _darstellung_anwenden();

@@ -3,6 +3,7 @@
 #include "app/beschriftung.h"
 #include "app/navigation.h"
 #include "app/startseite.h"
+#include "features/geschlossene_tabs.h"
 #include "features/lesezeichen.h"
 #include "features/rueckfragen.h"
 #include "kern/schutzkern.h"
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWebEngineSettings>
@@ -91,6 +93,8 @@ void Browser::tab_schliessen(int index)
     QWidget *ansicht = _tabs->widget(index);
     if (!ansicht)
         return;
+    if (auto *tab = qobject_cast<Ansicht *>(ansicht))
+        _geschlossen->merken(tab->page(), index);
     _tabs->removeTab(index);
     // Not now: we may be inside one of this view's own signals.
     ansicht->deleteLater();
@@ -294,5 +298,21 @@ void Browser::_tabs_erneuern()
             _tabs->removeTab(index);
         ansicht->deleteLater();
     }
+    _geschlossen->leeren();
     statusBar()->showMessage(QStringLiteral("Sitzung gelöscht"), 3000);
+}
+
+void Browser::_tab_wiederherstellen()
+{
+    const std::optional<GeschlosseneTabs::Eintrag> eintrag = _geschlossen->nehmen();
+    if (!eintrag) {
+        statusBar()->showMessage(QStringLiteral("Kein geschlossener Tab zum Wiederherstellen"), 3000);
+        return;
+    }
+    Ansicht *neu = neuer_tab();
+    if (eintrag->index >= 0 && eintrag->index < _tabs->count() - 1)
+        _tabs->tabBar()->moveTab(_tabs->indexOf(neu), eintrag->index);
+    if (!eintrag->titel.isEmpty())
+        _tabs->setTabText(_tabs->indexOf(neu), tab_beschriftung(eintrag->titel));
+    GeschlosseneTabs::wiederherstellen(*eintrag, neu->seite());
 }

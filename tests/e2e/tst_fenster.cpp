@@ -215,8 +215,8 @@ private slots:
         QStringList fensterweit;
         for (QAction *a : b->actions())
             fensterweit << a->shortcut().toString(QKeySequence::PortableText);
-        QCOMPARE(fensterweit, QStringList({"F5", "Ctrl+W", "Ctrl+L", "Ctrl+F", "F3", "Shift+F3", "Ctrl++", "Ctrl+-",
-                                           "Ctrl+0", "F11", "Esc", "Ctrl+P"}));
+        QCOMPARE(fensterweit, QStringList({"F5", "Ctrl+W", "Ctrl+Shift+T", "Ctrl+L", "Ctrl+F", "F3", "Shift+F3", "Ctrl++",
+                                           "Ctrl+-", "Ctrl+0", "F11", "Esc", "Ctrl+P"}));
 
         const QList<QAction *> menues = b->menuBar()->actions();
         QCOMPARE(menues.size(), 3);

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#include "page/seiten_dialoge.h"
+
+#include "app/beschriftung.h"
+#include "app/dialoge_eingabe.h"
+#include "page/seiten_umgebung.h"
+
+#include <QDialog>
+#include <QUrl>
+
+SeitenDialoge::SeitenDialoge(SeitenFenster &fenster, QObject *eltern) : QObject(eltern), _fenster(fenster) {}
+
+QString SeitenDialoge::titel_fuer(const QUrl &herkunft)
+{
+    const QString host = herkunft.host();
+    if (!host.isEmpty())
+        return dialoge::klartext_kuerzen(host, TITEL_ZEICHEN, 1);
+    if (herkunft.scheme() == QLatin1String("file"))
+        return QStringLiteral("Lokale Datei");
+    return QStringLiteral("Diese Seite");
+}
+
+void SeitenDialoge::meldung(const QUrl &herkunft, const QString &text)
+{
+    if (_stumm)
+        return;
+    dialoge::SeitenDialog d;
+    d.art = dialoge::SeitenArt::Meldung;
+    d.titel = titel_fuer(herkunft);
+    d.text = dialoge::klartext_kuerzen(text, TEXT_ZEICHEN, TEXT_ZEILEN);
+    d.stumm_angebot = ++_anzahl > 1;
+    // The box runs an event loop of its own: the page (and this) may be gone after it.
+    QPointer<SeitenDialoge> selbst(this);
+    ++_tiefe;
+    const dialoge::SeitenAntwort antwort = dialoge::seiten_dialog(_fenster.dialog_eltern(), d, &_offen);
+    if (!selbst)
+        return;
+    --_tiefe;
+    _stumm = _stumm || antwort.stumm;
+}
+
+bool SeitenDialoge::bestaetigung(const QUrl &herkunft, const QString &text)
+{
+    if (_stumm)
+        return false;
+    dialoge::SeitenDialog d;
+    d.art = dialoge::SeitenArt::Bestaetigung;
+    d.titel = titel_fuer(herkunft);
+    d.text = dialoge::klartext_kuerzen(text, TEXT_ZEICHEN, TEXT_ZEILEN);
+    d.stumm_angebot = ++_anzahl > 1;
+    QPointer<SeitenDialoge> selbst(this);
+    ++_tiefe;
+    const dialoge::SeitenAntwort antwort = dialoge::seiten_dialog(_fenster.dialog_eltern(), d, &_offen);
+    if (!selbst)
+        return false;
+    --_tiefe;
+    _stumm = _stumm || antwort.stumm;
+    return antwort.ok;
+}
+
+bool SeitenDialoge::verlassen(const QUrl &herkunft)
+{
+    // A silenced page may not keep the user either.
+    if (_stumm)
+        return true;
+    dialoge::SeitenDialog d;
+    d.art = dialoge::SeitenArt::Verlassen;
+    d.titel = titel_fuer(herkunft);
+    d.stumm_angebot = ++_anzahl > 1;
+    QPointer<SeitenDialoge> selbst(this);
+    ++_tiefe;
+    const dialoge::SeitenAntwort antwort = dialoge::seiten_dialog(_fenster.dialog_eltern(), d, &_offen);
+    if (!selbst)
+        return true;
+    --_tiefe;
+    _stumm = _stumm || antwort.stumm;
+    return antwort.ok;
+}
+
+bool SeitenDialoge::eingabe(const QUrl &herkunft, const QString &text, const QString &vorgabe, QString *ergebnis)
+{
+    if (_stumm)
+        return false;
+    dialoge::SeitenDialog d;
+    d.art = dialoge::SeitenArt::Eingabe;
+    d.titel = titel_fuer(herkunft);
+    d.text = dialoge::klartext_kuerzen(text, TEXT_ZEICHEN, TEXT_ZEILEN);
+    // A single line: the default text is the start of what the user types.
+    // No "…" in it: it would become part of the answer.
+    d.vorgabe = dialoge::klartext_kuerzen(erste_zeichen(vorgabe, VORGABE_ZEICHEN), VORGABE_ZEICHEN, 1);
+    d.stumm_angebot = ++_anzahl > 1;
+    QPointer<SeitenDialoge> selbst(this);
+    ++_tiefe;
+    dialoge::SeitenAntwort antwort = dialoge::seiten_dialog(_fenster.dialog_eltern(), d, &_offen);
+    if (!selbst)
+        return false;
+    --_tiefe;
+    _stumm = _stumm || antwort.stumm;
+    if (antwort.ok && ergebnis)
+        *ergebnis = antwort.eingabe;
+    return antwort.ok;
+}
+
+void SeitenDialoge::vom_nutzer_navigiert()
+{
+    _anzahl = 0;
+    _stumm = false;
+}
+
+void SeitenDialoge::abbrechen()
+{
+    if (_offen)
+        _offen->reject();
+}
