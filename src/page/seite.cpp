@@ -3,6 +3,7 @@
 #include "page/seite.h"
 
 #include "app/dialoge.h"
+#include "app/fragen_reihe.h"
 #include "app/seiten_zustand.h"
 #include "page/skript.h"
 #include "page/hinweis.h"
@@ -250,20 +251,26 @@ bool Seite::_entscheide(const QString &host, const QString &name)
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 void Seite::_berechtigung_neu(QWebEnginePermission erlaubnis)
 {
-    const bool ja = _entscheide(erlaubnis.origin().host(), berechtigungs_name(erlaubnis.permissionType()));
-    if (ja)
-        erlaubnis.grant();
-    else
-        erlaubnis.deny();
+    // The engine waits for the answer: the question may wait behind another box.
+    fragen_reihe::einreihen(this, [this, erlaubnis]() mutable {
+        const bool ja = _entscheide(erlaubnis.origin().host(), berechtigungs_name(erlaubnis.permissionType()));
+        if (ja)
+            erlaubnis.grant();
+        else
+            erlaubnis.deny();
+    });
 }
 #else
 void Seite::_berechtigung_alt(const QUrl &herkunft, QWebEnginePage::Feature merkmal)
 {
-    // The question box runs its own event loop; the tab may be closed meanwhile.
-    QPointer<Seite> selbst(this);
-    const bool ja = _entscheide(herkunft.host(), berechtigungs_name(merkmal));
-    if (!selbst)
-        return;
-    setFeaturePermission(herkunft, merkmal, ja ? PermissionGrantedByUser : PermissionDeniedByUser);
+    // The engine waits for the answer: the question may wait behind another box.
+    fragen_reihe::einreihen(this, [this, herkunft, merkmal] {
+        // The question box runs its own event loop; the tab may be closed meanwhile.
+        QPointer<Seite> selbst(this);
+        const bool ja = _entscheide(herkunft.host(), berechtigungs_name(merkmal));
+        if (!selbst)
+            return;
+        setFeaturePermission(herkunft, merkmal, ja ? PermissionGrantedByUser : PermissionDeniedByUser);
+    });
 }
 #endif

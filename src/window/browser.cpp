@@ -4,6 +4,7 @@
 
 #include "app/chromium_flags.h"
 #include "app/dialoge.h"
+#include "app/fragen_reihe.h"
 #include "app/startseite.h"
 #include "features/bericht.h"
 #include "features/downloads.h"
@@ -134,8 +135,11 @@ void Browser::_mit_kern_verbinden()
     connect(&_kern, &Schutzkern::listen_heruntergeladen, this, [this](const QString &text) {
         if (!_zuletzt_aktiv())
             return;
-        QWidget *aktiv = QApplication::activeWindow();
-        dialoge::info(aktiv ? aktiv : this, QStringLiteral("Filterlisten"), listen_ergebnis_text(text));
+        // Waits behind a box that is already open (the update reminder at start).
+        fragen_reihe::einreihen(this, [this, text] {
+            QWidget *aktiv = QApplication::activeWindow();
+            dialoge::info(aktiv ? aktiv : this, QStringLiteral("Filterlisten"), listen_ergebnis_text(text));
+        });
     });
 }
 
