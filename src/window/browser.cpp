@@ -19,6 +19,7 @@
 #include "page/seite.h"
 #include "window/ansicht.h"
 #include "window/einstellungen_dialog.h"
+#include "window/fenster_flaeche.h"
 #include "window/stufen_anzeige.h"
 
 #include <QAction>
@@ -51,9 +52,9 @@ QList<Browser *> &fenster_liste()
 Browser::Browser(Schutzkern &kern, Beginn beginn) : QMainWindow(nullptr), _kern(kern)
 {
     setWindowTitle(QStringLiteral("Nebelkauz"));
-    resize(1200, 800);
     // A window made later waits behind the ones already active.
     fenster_liste().append(this);
+    an_bildschirm_anpassen(*this, fenster_liste().size() == 1);
 
     _tabs = new QTabWidget(this);
     _tabs->setDocumentMode(true);
@@ -184,6 +185,7 @@ void Browser::_werkzeugleiste()
 
     _adressleiste = new QLineEdit(this);
     _adressleiste->setObjectName(QStringLiteral("adressleiste"));
+    _adressleiste->setMinimumWidth(ADRESSLEISTE_MIN_BREITE);
     connect(_adressleiste, &QLineEdit::returnPressed, this, &Browser::_navigiere);
     leiste->addWidget(_adressleiste);
 
@@ -287,6 +289,10 @@ void Browser::_statusleiste()
         auto *hinweis = new QLabel(QStringLiteral("⚠ ") + warnung, this);
         hinweis->setTextFormat(Qt::PlainText);
         hinweis->setObjectName(QStringLiteral("proxy_warnung"));
+        // A narrow window cuts it short; the tooltip has all of it.
+        hinweis->setMinimumWidth(1);
+        // (Marked up, so Qt does not guess at the text's format.)
+        hinweis->setToolTip(QStringLiteral("<p>") + hinweis->text().toHtmlEscaped() + QStringLiteral("</p>"));
         statusBar()->addPermanentWidget(hinweis, 1);
     }
 
