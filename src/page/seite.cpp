@@ -15,6 +15,16 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+namespace {
+
+// Page-controlled text: cut to a sensible length (the status bar shows plain text).
+QString adresse_fuer_hinweis(const QString &adresse)
+{
+    return adresse.size() > 120 ? adresse.left(120) + QStringLiteral("…") : adresse;
+}
+
+} // namespace
+
 Seite::Seite(QWebEngineProfile *profil, SeitenKern &kern, SeitenFenster &fenster, QObject *eltern)
     : QWebEnginePage(profil, eltern), _kern(kern), _fenster(fenster)
 {
@@ -44,14 +54,15 @@ Seite::Seite(QWebEngineProfile *profil, SeitenKern &kern, SeitenFenster &fenster
 
 bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool hauptrahmen)
 {
-    if (hauptrahmen) {
-        const QString schema = url.scheme();
-        if (_kern.einst().schalter("dateizugriff_sperren")
-            && (schema == QLatin1String("file") || schema == QLatin1String("ftp"))) {
-            _fenster.hinweis(Hinweis::DateiGesperrt, url.toDisplayString(), QString());
-            return false;
-        }
+    // Local files: in frames and from pages never; at the top only what the
+    // user handed over to this tab.
+    if (lokales_schema(url) && _kern.einst().schalter("dateizugriff_sperren")
+        && !(hauptrahmen && _dateien.durchlassen(url, typ))) {
+        _fenster.hinweis(Hinweis::DateiGesperrt, adresse_fuer_hinweis(url.toDisplayString()), QString());
+        return false;
+    }
 
+    if (hauptrahmen) {
         const QString host = url.host();
         if (_kern.hauptseite_gesperrt(url)) {
             // Never a dialog from inside the engine's navigation handling: the
@@ -223,18 +234,40 @@ void Seite::blockiert_merken(const BlockEintrag &eintrag)
 
 void Seite::_neues_fenster(QWebEngineNewWindowRequest &anfrage)
 {
+    const QUrl ziel = anfrage.requestedUrl();
+    if (lokales_schema(ziel) && _kern.einst().schalter("dateizugriff_sperren")) {
+        // The engine opens a file the user dropped onto the page in a tab of
+        // its own; a page's own window to a file is refused like its links.
+        if (!_dateien.abgelegt_nehmen(ziel)) {
+            _fenster.hinweis(Hinweis::DateiGesperrt, adresse_fuer_hinweis(ziel.toDisplayString()), QString());
+            return;
+        }
+        if (auto *neu = qobject_cast<Seite *>(_fenster.neue_seite(anfrage.destination()))) {
+            neu->_dateien.erlauben(ziel);
+            neu->oeffnen(ziel);
+        }
+        return;
+    }
     // A list's "$popup" rule refuses the window even when the user asked for it.
     if ((_kern.einst().schalter("popups_blocken") && !anfrage.isUserInitiated())
         || _kern.popup_gesperrt(anfrage.requestedUrl(), url())) {
         // Page-controlled text: cut to a sensible length; the status bar shows plain text.
-        QString adresse = anfrage.requestedUrl().toDisplayString();
-        if (adresse.size() > 120)
-            adresse = adresse.left(120) + QStringLiteral("…");
-        _fenster.hinweis(Hinweis::PopupBlockiert, adresse, url().host());
+        _fenster.hinweis(Hinweis::PopupBlockiert, adresse_fuer_hinweis(ziel.toDisplayString()), url().host());
         return;
     }
     if (QWebEnginePage *neu = _fenster.neue_seite(anfrage.destination()))
         anfrage.openIn(neu);
+}
+
+void Seite::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel stufe, const QString &meldung, int zeile,
+                                     const QString &quelle)
+{
+    // A web page's link to a local file never reaches the navigation gate:
+    // the engine refuses it itself and only says so here.
+    if (stufe == ErrorMessageLevel && _kern.einst().schalter("dateizugriff_sperren"))
+        if (const QString adresse = lokale_ressource_aus_meldung(meldung); !adresse.isEmpty())
+            _fenster.hinweis(Hinweis::DateiGesperrt, adresse_fuer_hinweis(adresse), QString());
+    QWebEnginePage::javaScriptConsoleMessage(stufe, meldung, zeile, quelle);
 }
 
 bool Seite::_entscheide(const QString &host, const QString &name)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "filter/interceptor.h"
+#include "page/datei_freigabe.h"
 #include "page/fehlerseite.h"
 #include "page/seiten_umgebung.h"
 
@@ -56,6 +57,9 @@ public:
     void oeffnen(const QUrl &url);
     // Replaces this page's two injected scripts with ones made for `host`.
     void _skripte_aktualisieren(const QString &host);
+    // What the user handed over to this tab from outside the web: local
+    // files that pass the file block.
+    DateiFreigabe &dateien() { return _dateien; }
     // Whether the last load failed, as opposed to being stopped or refused.
     bool ladefehler() const { return _fehler.has_value(); }
     // The failure that the page's error page shows; none after a good load.
@@ -95,10 +99,13 @@ signals:
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType typ, bool hauptrahmen) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel stufe, const QString &meldung, int zeile,
+                                  const QString &quelle) override;
 
 private:
     SeitenKern &_kern;
     SeitenFenster &_fenster;
+    DateiFreigabe _dateien;
     void _kosmetik_nachziehen(const QUrl &url);
     void _ladezustand(const QWebEngineLoadingInfo &info); // page/fehlerseite_anzeigen.cpp
     void _fehlerseite_zeigen(quint64 nummer);

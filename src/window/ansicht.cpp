@@ -4,10 +4,12 @@
 
 #include "kern/schutzkern.h"
 #include "page/seite.h"
+#include "window/datei_ablage.h"
 
 Ansicht::Ansicht(Schutzkern &kern, SeitenFenster &fenster) : QWebEngineView()
 {
     setPage(new Seite(kern.profil(), kern, fenster, this));
+    ablage_beobachten(*this);
 }
 
 Seite *Ansicht::seite() const { return static_cast<Seite *>(page()); }

@@ -18,6 +18,7 @@
 #include "kern/schutzkern.h"
 #include "page/seite.h"
 #include "window/ansicht.h"
+#include "window/datei_ablage.h"
 #include "window/einstellungen_dialog.h"
 #include "window/fenster_flaeche.h"
 #include "window/stufen_anzeige.h"
@@ -70,6 +71,7 @@ Browser::Browser(Schutzkern &kern, Beginn beginn) : QMainWindow(nullptr), _kern(
 
     _darstellung_anwenden();
     _mit_kern_verbinden();
+    ablage_annehmen(*this);
     if (beginn == Beginn::Startseite)
         neuer_tab(startseite_adresse(_kern.einst()));
     else
