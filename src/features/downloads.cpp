@@ -29,6 +29,15 @@ QHash<quint32, QPointer<Downloads>> &halter()
     return h;
 }
 
+void eintrag_zeigen(QListWidgetItem *eintrag, const QWebEngineDownloadRequest *anfrage, const QString &datei)
+{
+    QString text = download_fortschritt(datei, anfrage->state(), anfrage->receivedBytes(), anfrage->totalBytes());
+    // A failed download says why.
+    if (anfrage->state() == QWebEngineDownloadRequest::DownloadInterrupted)
+        text += QStringLiteral(" – ") + download_fehler_text(anfrage->interruptReason());
+    eintrag->setText(text);
+}
+
 } // namespace
 
 Downloads::Downloads(const Einstellungen &einst, QMainWindow *fenster)
@@ -160,6 +169,8 @@ bool Downloads::_fortsetzen(QWebEngineDownloadRequest *anfrage)
         anfrage->setDownloadFileName(it->datei);
         anfrage->accept();
         _verbinden(it.key(), anfrage);
+        // Until the new request reports, the entry shows where it stands.
+        eintrag_zeigen(it.key(), anfrage, it->datei);
         return true;
     }
     return false;
@@ -176,17 +187,9 @@ void Downloads::_verbinden(QListWidgetItem *eintrag, QWebEngineDownloadRequest *
     e.id = anfrage->id();
     e.ordner = anfrage->downloadDirectory();
     e.datei = anfrage->downloadFileName();
-    const QString datei = e.datei;
-    auto aktualisieren = [anfrage, eintrag, datei] {
-        QString text = download_fortschritt(datei, anfrage->state(), anfrage->receivedBytes(), anfrage->totalBytes());
-        // A failed download says why.
-        if (anfrage->state() == QWebEngineDownloadRequest::DownloadInterrupted)
-            text += QStringLiteral(" – ") + download_fehler_text(anfrage->interruptReason());
-        eintrag->setText(text);
-    };
+    auto aktualisieren = [anfrage, eintrag, datei = e.datei] { eintrag_zeigen(eintrag, anfrage, datei); };
     connect(anfrage, &QWebEngineDownloadRequest::receivedBytesChanged, e.bindung, aktualisieren);
     connect(anfrage, &QWebEngineDownloadRequest::stateChanged, e.bindung, aktualisieren);
     connect(anfrage, &QWebEngineDownloadRequest::stateChanged, e.bindung, [this] { _aktionen_pruefen(); });
-    aktualisieren();
     _aktionen_pruefen();
 }
