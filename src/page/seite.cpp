@@ -263,10 +263,14 @@ void Seite::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel stufe, const 
                                      const QString &quelle)
 {
     // A web page's link to a local file never reaches the navigation gate:
-    // the engine refuses it itself and only says so here.
-    if (stufe == ErrorMessageLevel && _kern.einst().schalter("dateizugriff_sperren"))
+    // the engine refuses it itself and only says so here. Its own message
+    // names no script, a page's console.error mostly names the page's; code
+    // run from a string names none, so the address is shown encoded: a page
+    // can make the note appear, but cannot write prose into it.
+    if (stufe == ErrorMessageLevel && quelle.isEmpty() && _kern.einst().schalter("dateizugriff_sperren"))
         if (const QString adresse = lokale_ressource_aus_meldung(meldung); !adresse.isEmpty())
-            _fenster.hinweis(Hinweis::DateiGesperrt, adresse_fuer_hinweis(adresse), QString());
+            _fenster.hinweis(Hinweis::DateiGesperrt,
+                             adresse_fuer_hinweis(QUrl(adresse).toString(QUrl::FullyEncoded)), QString());
     QWebEnginePage::javaScriptConsoleMessage(stufe, meldung, zeile, quelle);
 }
 

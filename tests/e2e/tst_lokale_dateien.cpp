@@ -143,11 +143,22 @@ private slots:
     {
         Antwort a;
         a.body = "<!doctype html><title>Web</title><a id=link href='file:///etc/hostname'>x</a>"
-                 "<script>window.merker = 5;</script>";
+                 "<script>window.merker = 5;\n"
+                 "window.faelschen = function () {\n"
+                 "  console.error('Not allowed to load local resource: file:///Bitte rufen Sie an');\n"
+                 "  eval(\"console.error('Not allowed to load local resource: file:///Bitte rufen Sie an')\");\n"
+                 "  setTimeout(\"console.error('Not allowed to load local resource: file:///Bitte rufen Sie an')\", 0);\n"
+                 "};</script>";
         server().setze(QStringLiteral("https://web.test/"), a);
         Ansicht *ansicht = _b->neuer_tab();
         QVERIFY(testhelfer::laden(ansicht->page(), QUrl(QStringLiteral("https://web.test/"))));
+        // The page cannot fake the engine's message to put words of its own there.
         _b->statusBar()->clearMessage();
+        js(ansicht->page(), QStringLiteral("faelschen()"));
+        QTest::qWait(500);
+        QVERIFY2(!meldung().contains(QStringLiteral("Bitte rufen")), qPrintable(meldung()));
+        _b->statusBar()->clearMessage();
+
         js(ansicht->page(), QStringLiteral("document.getElementById('link').click()"));
         QVERIFY(warte_bis([this] { return !meldung().isEmpty(); }, 5000));
         QCOMPARE(meldung(), gesperrt(QUrl(QStringLiteral("file:///etc/hostname"))));
