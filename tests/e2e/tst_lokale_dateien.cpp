@@ -3,7 +3,7 @@
 //
 // Local files with "Navigation zu file:// und ftp:// sperren" on, in the real
 // window: a file the user hands over (command line, a later start, a drop on
-// the window) opens; a page never reaches a local file by itself (link,
+// the window or onto a page) opens; a page never reaches a local file by itself (link,
 // window, frame, also from the user's own file), and each refusal leaves the
 // status-bar note that a typed file address gets.
 #include "engine_helfer.h"
@@ -199,6 +199,34 @@ private slots:
         fremd.ignore();
         QApplication::sendEvent(_b.get(), &fremd);
         QVERIFY(!fremd.isAccepted());
+    }
+
+    // Files dropped onto a page that does not take them itself: the engine
+    // opens them, and the page lets exactly those through.
+    void ablage_auf_die_seite()
+    {
+        Ansicht *ansicht = _b->aktuell();
+        QVERIFY(zeigt_eigene_datei(ansicht));
+        // The engine draws the page into a child widget; drops arrive there.
+        QWidget *flaeche = ansicht->focusProxy() ? ansicht->focusProxy() : ansicht;
+        const QPoint mitte = flaeche->rect().center();
+        QMimeData daten;
+        daten.setUrls({url("andere.html")});
+        QDragEnterEvent rein(mitte, Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(flaeche, &rein);
+        QDragMoveEvent ueber(mitte, Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(flaeche, &ueber);
+        QTest::qWait(300);
+        _b->statusBar()->clearMessage();
+        QDropEvent fallen(QPointF(mitte), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(flaeche, &fallen);
+        QVERIFY2(warte_bis([&] {
+            for (int i = 0; i < _b->tabs()->count(); ++i)
+                if (tab(i)->title() == QLatin1String("Andere"))
+                    return true;
+            return false;
+        }, 10000), qPrintable(meldung()));
+        QCOMPARE(meldung(), QString());
     }
 };
 
