@@ -123,7 +123,7 @@ int Downloads::laufende() const
 void Downloads::angefragt(QWebEngineDownloadRequest *anfrage)
 {
     // The engine resuming a download on its own: the user has decided already.
-    if (const QPointer<Downloads> halter_ = halter().value(anfrage->id()); halter_ && halter_->_fortsetzen(anfrage))
+    if (const QPointer<Downloads> liste = halter().value(anfrage->id()); liste && liste->_fortsetzen(anfrage))
         return;
 
     const QString name = download_name(anfrage->downloadFileName());
