@@ -87,10 +87,12 @@ Ziel ziel_fuer_argument(const QString &argument, const QString &suchmaschine, bo
         z.adresse = adresse_fuer_eingabe(argument, suchmaschine);
     if (z.adresse.isEmpty())
         return z;
-    // The same test as the page's navigation gate, so nothing is opened that
-    // the gate would refuse anyway.
+    // A local file handed over on the command line passes the page's gate
+    // (the window tells the page so); nothing else that the gate would refuse
+    // is opened.
     const QString schema = QUrl(z.adresse, QUrl::TolerantMode).scheme();
-    z.gesperrt = dateizugriff_gesperrt && (schema == QLatin1String("file") || schema == QLatin1String("ftp"));
+    z.datei = schema == QLatin1String("file");
+    z.gesperrt = dateizugriff_gesperrt && schema == QLatin1String("ftp");
     return z;
 }
 
@@ -100,8 +102,8 @@ QString hilfe_text()
                                "\n"
                                "Nebelkauz ist ein Webbrowser, der die Privatsphäre schützt.\n"
                                "Jede ADRESSE öffnet sich in einem eigenen Tab: eine Webadresse\n"
-                               "(https://example.org oder example.org), eine lokale Datei (nur wenn\n"
-                               "„Navigation zu file:// und ftp:// sperren“ aus ist) oder ein Suchbegriff.\n"
+                               "(https://example.org oder example.org), eine lokale Datei (auch wenn\n"
+                               "„Navigation zu file:// und ftp:// sperren“ an ist) oder ein Suchbegriff.\n"
                                "Läuft Nebelkauz schon, öffnen sich die Adressen als neue Tabs im\n"
                                "laufenden Fenster; ohne Adresse öffnet sich dort ein neuer Tab.\n"
                                "\n"

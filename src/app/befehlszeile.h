@@ -51,13 +51,15 @@ QString argument_aufloesen(const QString &argument, const QString &arbeitsordner
 struct Ziel
 {
     QString adresse;       // empty: nothing to open
-    bool gesperrt = false; // a file:// or ftp:// address while local access is blocked
+    bool datei = false;    // a local file the user hands over: it opens although local access is blocked
+    bool gesperrt = false; // an ftp:// address while local access is blocked
 };
 
 // The address for an argument in the form `argument_aufloesen` gives: an
 // absolute path becomes a file:// address, everything else follows the
-// address bar's rule. A file:// or ftp:// result is only opened when
-// `dateizugriff_gesperrt` is off.
+// address bar's rule. A local file (a path or a file:// address, as the
+// desktop's "open with" passes it) is the user's own choice and always
+// opens; an ftp:// result only when `dateizugriff_gesperrt` is off.
 Ziel ziel_fuer_argument(const QString &argument, const QString &suchmaschine, bool dateizugriff_gesperrt);
 
 // The German text of --help, built from OPTIONEN.

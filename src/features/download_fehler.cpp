@@ -36,6 +36,12 @@ constexpr Text TEXTE[] = {
     {QWebEngineDownloadRequest::ServerForbidden, "Zugriff vom Server verweigert"},
     {QWebEngineDownloadRequest::ServerUnreachable, "Server nicht erreichbar"},
     {QWebEngineDownloadRequest::UserCanceled, "abgebrochen"},
+    // The engine passes on reasons that Qt's enumeration does not name.
+    {Grund(31), "Server kann den Download nicht fortsetzen"},
+    {Grund(38), "Verbindung vorzeitig beendet"},
+    {Grund(39), "Umleitung auf einen anderen Server"},
+    {Grund(41), "beim Beenden abgebrochen"},
+    {Grund(50), "Absturz der Web-Engine"},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "features/listen_angebot.h"
 
 #include "app/dialoge.h"
+#include "app/fragen_reihe.h"
 #include "filter/listen.h"
 #include "kern/schutzkern.h"
 
@@ -39,8 +40,10 @@ protected:
                 QPointer<QWidget> fenster = _fenster;
                 QPointer<Schutzkern> kern = _kern;
                 QTimer::singleShot(0, fenster, [fenster, kern] {
-                    if (fenster && kern)
-                        listen_anbieten(*fenster, *kern);
+                    fragen_reihe::einreihen(fenster, [fenster, kern] {
+                        if (fenster && kern)
+                            listen_anbieten(*fenster, *kern);
+                    });
                 });
             }
             deleteLater();

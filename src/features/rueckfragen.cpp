@@ -3,29 +3,36 @@
 #include "features/rueckfragen.h"
 
 #include "app/dialoge.h"
+#include "app/fragen_reihe.h"
 #include "kern/schutzkern.h"
 #include "page/seite.h"
 #include "app/seiten_zustand.h"
 
 #include <QPointer>
 #include <QUrl>
+#include <QWidget>
 
 namespace rueckfragen {
 
 void gesperrte_seite(QWidget *eltern, Schutzkern &kern, Seite *seite, const QUrl &url)
 {
-    const QString host = url.host();
-    // The box runs its own event loop, in which the tab may be closed.
-    QPointer<Seite> ziel(seite);
-    const bool ja = dialoge::frage(eltern, QStringLiteral("Seite auf Blockliste"),
-                                   QStringLiteral("„") + host
-                                       + QStringLiteral("“ steht auf einer Blockliste (Werbung, Tracking oder "
-                                                        "Schadsoftware).\n\nTrotzdem öffnen?"),
-                                   dialoge::Art::Warnung);
-    if (!ja || !ziel)
-        return;
-    kern.seiten().trotzdem_oeffnen(host);
-    ziel->oeffnen(url);
+    // Waits behind a box that is already open. The tab may close while the
+    // question waits or while its box is open.
+    QPointer<QWidget> fenster(eltern);
+    fragen_reihe::einreihen(seite, [fenster, &kern, ziel = QPointer<Seite>(seite), url] {
+        if (!fenster)
+            return;
+        const QString host = url.host();
+        const bool ja = dialoge::frage(fenster, QStringLiteral("Seite auf Blockliste"),
+                                       QStringLiteral("„") + host
+                                           + QStringLiteral("“ steht auf einer Blockliste (Werbung, Tracking oder "
+                                                            "Schadsoftware).\n\nTrotzdem öffnen?"),
+                                       dialoge::Art::Warnung);
+        if (!ja || !ziel)
+            return;
+        kern.seiten().trotzdem_oeffnen(host);
+        ziel->oeffnen(url);
+    });
 }
 
 void https_fehler(QWidget *eltern, Schutzkern &kern, Seite *seite)
@@ -57,21 +64,25 @@ void https_fehler(QWidget *eltern, Schutzkern &kern, Seite *seite)
     // is still open must not stack up more boxes.
     seiten.http_gefragt_merken(host);
 
-    QPointer<Seite> ziel(seite);
-    const bool ja = dialoge::frage(
-        eltern, QStringLiteral("HTTPS nicht verfügbar"),
-        QStringLiteral("„") + host
-            + QStringLiteral("“ konnte nicht über eine verschlüsselte Verbindung (HTTPS) geladen werden.\n\n"
-                             "Mögliche Ursachen: Die Seite unterstützt kein HTTPS, oder du bist offline.\n\n"
-                             "Unverschlüsselt über HTTP versuchen? Andere könnten dabei mitlesen."));
-    if (!ja)
-        return;
-    seiten.http_erlauben(host);
-    if (!ziel)
-        return;
-    QUrl http(url);
-    http.setScheme(QStringLiteral("http"));
-    ziel->oeffnen(http);
+    QPointer<QWidget> fenster(eltern);
+    fragen_reihe::einreihen(seite, [fenster, &seiten, ziel = QPointer<Seite>(seite), url, host] {
+        if (!fenster)
+            return;
+        const bool ja = dialoge::frage(
+            fenster, QStringLiteral("HTTPS nicht verfügbar"),
+            QStringLiteral("„") + host
+                + QStringLiteral("“ konnte nicht über eine verschlüsselte Verbindung (HTTPS) geladen werden.\n\n"
+                                 "Mögliche Ursachen: Die Seite unterstützt kein HTTPS, oder du bist offline.\n\n"
+                                 "Unverschlüsselt über HTTP versuchen? Andere könnten dabei mitlesen."));
+        if (!ja)
+            return;
+        seiten.http_erlauben(host);
+        if (!ziel)
+            return;
+        QUrl http(url);
+        http.setScheme(QStringLiteral("http"));
+        ziel->oeffnen(http);
+    });
 }
 
 } // namespace rueckfragen

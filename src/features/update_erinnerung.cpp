@@ -3,8 +3,12 @@
 #include "features/update_erinnerung.h"
 
 #include "app/dialoge.h"
+#include "app/fragen_reihe.h"
 #include "app/einstellungen.h"
 #include "features/bericht.h"
+
+#include <QPointer>
+#include <QWidget>
 
 void update_erinnerung(QWidget *eltern, Einstellungen &einst)
 {
@@ -18,6 +22,11 @@ void update_erinnerung(QWidget *eltern, Einstellungen &einst)
     // The very first start only begins the count: a new user gets no box.
     if (erst)
         return;
-    dialoge::info(eltern, QStringLiteral("Update-Erinnerung"),
-                  erinnerung_text(QString::fromLatin1(qVersion()), chromium_version(), toolkit_name()));
+    // Waits behind a box already open at start (the list offer).
+    QPointer<QWidget> fenster(eltern);
+    const QString text = erinnerung_text(QString::fromLatin1(qVersion()), chromium_version(), toolkit_name());
+    fragen_reihe::einreihen(eltern, [fenster, text] {
+        if (fenster)
+            dialoge::info(fenster, QStringLiteral("Update-Erinnerung"), text);
+    });
 }

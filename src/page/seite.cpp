@@ -3,6 +3,7 @@
 #include "page/seite.h"
 
 #include "app/dialoge.h"
+#include "app/fragen_reihe.h"
 #include "app/seiten_zustand.h"
 #include "page/skript.h"
 #include "page/hinweis.h"
@@ -17,6 +18,16 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+
+namespace {
+
+// Page-controlled text: cut to a sensible length (the status bar shows plain text).
+QString adresse_fuer_hinweis(const QString &adresse)
+{
+    return adresse.size() > 120 ? adresse.left(120) + QStringLiteral("…") : adresse;
+}
+
+} // namespace
 
 Seite::Seite(QWebEngineProfile *profil, SeitenKern &kern, SeitenFenster &fenster, QObject *eltern)
     : QWebEnginePage(profil, eltern), _kern(kern), _fenster(fenster), _dialoge(new SeitenDialoge(fenster, this))
@@ -56,14 +67,15 @@ Seite::Seite(QWebEngineProfile *profil, SeitenKern &kern, SeitenFenster &fenster
 
 bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool hauptrahmen)
 {
-    if (hauptrahmen) {
-        const QString schema = url.scheme();
-        if (_kern.einst().schalter("dateizugriff_sperren")
-            && (schema == QLatin1String("file") || schema == QLatin1String("ftp"))) {
-            _fenster.hinweis(Hinweis::DateiGesperrt, url.toDisplayString(), QString());
-            return false;
-        }
+    // Local files: in frames and from pages never; at the top only what the
+    // user handed over to this tab.
+    if (lokales_schema(url) && _kern.einst().schalter("dateizugriff_sperren")
+        && !(hauptrahmen && _dateien.durchlassen(url, typ))) {
+        _fenster.hinweis(Hinweis::DateiGesperrt, adresse_fuer_hinweis(url.toDisplayString()), QString());
+        return false;
+    }
 
+    if (hauptrahmen) {
         const QString host = url.host();
         if (_kern.hauptseite_gesperrt(url)) {
             // Never a dialog from inside the engine's navigation handling: the
@@ -254,18 +266,44 @@ void Seite::blockiert_merken(const BlockEintrag &eintrag)
 
 void Seite::_neues_fenster(QWebEngineNewWindowRequest &anfrage)
 {
+    const QUrl ziel = anfrage.requestedUrl();
+    if (lokales_schema(ziel) && _kern.einst().schalter("dateizugriff_sperren")) {
+        // The engine opens a file the user dropped onto the page in a tab of
+        // its own; a page's own window to a file is refused like its links.
+        if (!_dateien.abgelegt_nehmen(ziel)) {
+            _fenster.hinweis(Hinweis::DateiGesperrt, adresse_fuer_hinweis(ziel.toDisplayString()), QString());
+            return;
+        }
+        if (auto *neu = qobject_cast<Seite *>(_fenster.neue_seite(anfrage.destination()))) {
+            neu->_dateien.erlauben(ziel);
+            neu->oeffnen(ziel);
+        }
+        return;
+    }
     // A list's "$popup" rule refuses the window even when the user asked for it.
     if ((_kern.einst().schalter("popups_blocken") && !anfrage.isUserInitiated())
         || _kern.popup_gesperrt(anfrage.requestedUrl(), url())) {
         // Page-controlled text: cut to a sensible length; the status bar shows plain text.
-        QString adresse = anfrage.requestedUrl().toDisplayString();
-        if (adresse.size() > 120)
-            adresse = adresse.left(120) + QStringLiteral("…");
-        _fenster.hinweis(Hinweis::PopupBlockiert, adresse, url().host());
+        _fenster.hinweis(Hinweis::PopupBlockiert, adresse_fuer_hinweis(ziel.toDisplayString()), url().host());
         return;
     }
     if (QWebEnginePage *neu = _fenster.neue_seite(anfrage.destination()))
         anfrage.openIn(neu);
+}
+
+void Seite::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel stufe, const QString &meldung, int zeile,
+                                     const QString &quelle)
+{
+    // A web page's link to a local file never reaches the navigation gate:
+    // the engine refuses it itself and only says so here. Its own message
+    // names no script, a page's console.error mostly names the page's; code
+    // run from a string names none, so the address is shown encoded: a page
+    // can make the note appear, but cannot write prose into it.
+    if (stufe == ErrorMessageLevel && quelle.isEmpty() && _kern.einst().schalter("dateizugriff_sperren"))
+        if (const QString adresse = lokale_ressource_aus_meldung(meldung); !adresse.isEmpty())
+            _fenster.hinweis(Hinweis::DateiGesperrt,
+                             adresse_fuer_hinweis(QUrl(adresse).toString(QUrl::FullyEncoded)), QString());
+    QWebEnginePage::javaScriptConsoleMessage(stufe, meldung, zeile, quelle);
 }
 
 bool Seite::_entscheide(const QString &host, const QString &name)
@@ -282,20 +320,26 @@ bool Seite::_entscheide(const QString &host, const QString &name)
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 void Seite::_berechtigung_neu(QWebEnginePermission erlaubnis)
 {
-    const bool ja = _entscheide(erlaubnis.origin().host(), berechtigungs_name(erlaubnis.permissionType()));
-    if (ja)
-        erlaubnis.grant();
-    else
-        erlaubnis.deny();
+    // The engine waits for the answer: the question may wait behind another box.
+    fragen_reihe::einreihen(this, [this, erlaubnis]() mutable {
+        const bool ja = _entscheide(erlaubnis.origin().host(), berechtigungs_name(erlaubnis.permissionType()));
+        if (ja)
+            erlaubnis.grant();
+        else
+            erlaubnis.deny();
+    });
 }
 #else
 void Seite::_berechtigung_alt(const QUrl &herkunft, QWebEnginePage::Feature merkmal)
 {
-    // The question box runs its own event loop; the tab may be closed meanwhile.
-    QPointer<Seite> selbst(this);
-    const bool ja = _entscheide(herkunft.host(), berechtigungs_name(merkmal));
-    if (!selbst)
-        return;
-    setFeaturePermission(herkunft, merkmal, ja ? PermissionGrantedByUser : PermissionDeniedByUser);
+    // The engine waits for the answer: the question may wait behind another box.
+    fragen_reihe::einreihen(this, [this, herkunft, merkmal] {
+        // The question box runs its own event loop; the tab may be closed meanwhile.
+        QPointer<Seite> selbst(this);
+        const bool ja = _entscheide(herkunft.host(), berechtigungs_name(merkmal));
+        if (!selbst)
+            return;
+        setFeaturePermission(herkunft, merkmal, ja ? PermissionGrantedByUser : PermissionDeniedByUser);
+    });
 }
 #endif

@@ -4,6 +4,7 @@
 
 #include "filter/interceptor.h"
 #include "page/absturz.h"
+#include "page/datei_freigabe.h"
 #include "page/fehlerseite.h"
 #include "page/seiten_umgebung.h"
 
@@ -58,6 +59,9 @@ public:
     void oeffnen(const QUrl &url);
     // Replaces this page's two injected scripts with ones made for `host`.
     void _skripte_aktualisieren(const QString &host);
+    // What the user handed over to this tab from outside the web: local
+    // files that pass the file block.
+    DateiFreigabe &dateien() { return _dateien; }
     // Whether the last load failed, as opposed to being stopped or refused.
     bool ladefehler() const { return _fehler.has_value(); }
     // The failure that the page's error page shows; none after a good load.
@@ -109,6 +113,8 @@ protected:
     bool javaScriptConfirm(const QUrl &herkunft, const QString &text) override;
     bool javaScriptPrompt(const QUrl &herkunft, const QString &text, const QString &vorgabe,
                           QString *ergebnis) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel stufe, const QString &meldung, int zeile,
+                                  const QString &quelle) override;
 
 private:
     SeitenKern &_kern;
@@ -117,6 +123,7 @@ private:
     std::optional<QUrl> _abgestuerzt;
     void _absturz_einrichten(); // page/absturz_anzeigen.cpp
     void _absturzseite_zeigen(Prozessende ende, int code, const QUrl &url);
+    DateiFreigabe _dateien;
     void _kosmetik_nachziehen(const QUrl &url);
     void _ladezustand(const QWebEngineLoadingInfo &info); // page/fehlerseite_anzeigen.cpp
     void _fehlerseite_zeigen(quint64 nummer);

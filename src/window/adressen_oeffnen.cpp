@@ -7,6 +7,7 @@
 #include "window/browser.h"
 #include "kern/schutzkern.h"
 #include "app/startseite.h"
+#include "page/seite.h"
 
 #include <QStatusBar>
 #include <QTabWidget>
@@ -27,17 +28,23 @@ void adressen_oeffnen(Browser &fenster, const QStringList &argumente, bool erste
             continue;
         }
         Ansicht *erster = fenster.aktuell();
-        if (erster_start && geoeffnet == 0 && fenster.tabs()->count() == 1 && erster)
-            erster->setUrl(QUrl(ziel.adresse, QUrl::TolerantMode));
-        else
-            fenster.neuer_tab(ziel.adresse);
+        Ansicht *tab = erster_start && geoeffnet == 0 && fenster.tabs()->count() == 1 && erster
+            ? erster
+            : fenster.neuer_tab();
+        if (!tab)
+            continue;
+        const QUrl url(ziel.adresse, QUrl::TolerantMode);
+        // The user's own file passes the file block: exactly this address, once.
+        if (ziel.datei)
+            tab->seite()->dateien().erlauben(url);
+        tab->setUrl(url);
         ++geoeffnet;
     }
     if (!erster_start && geoeffnet == 0 && abgelehnt == 0)
         fenster.neuer_tab(startseite_adresse(fenster.kern().einst()));
     if (abgelehnt > 0)
         fenster.statusBar()->showMessage(
-            QStringLiteral("Lokale Datei nicht geöffnet: „Navigation zu file:// und ftp:// sperren“ ist an."),
+            QStringLiteral("FTP-Adresse nicht geöffnet: „Navigation zu file:// und ftp:// sperren“ ist an."),
             10000);
 
     if (!erster_start) {

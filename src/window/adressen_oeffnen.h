@@ -10,7 +10,9 @@ class Browser;
 // `argument_aufloesen` gives) as tabs. Right after the window was built
 // (`erster_start`) the first address replaces the start page in its first
 // tab; a later start without any address gets one new tab on the start page
-// and raises the window. Refused local files leave a note in the status bar.
+// and raises the window. A local file opens although the file block is on
+// (it is the user's own choice); a refused ftp:// address leaves a note in
+// the status bar.
 void adressen_oeffnen(Browser &fenster, const QStringList &argumente, bool erster_start);
 
 // A later start's addresses: into the window used last. With no window left

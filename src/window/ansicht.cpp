@@ -5,8 +5,9 @@
 #include "app/seiten_zustand.h"
 #include "kern/schutzkern.h"
 #include "page/seite.h"
-#include "window/seiten_rahmen.h"
+#include "window/datei_ablage.h"
 #include "window/kontextmenue.h"
+#include "window/seiten_rahmen.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -18,6 +19,7 @@ Ansicht::Ansicht(Schutzkern &kern, SeitenFenster &fenster) : QWebEngineView(), _
     connect(&kern, &Schutzkern::angewendet, this, &Ansicht::_rahmen_anpassen);
     connect(this, &QWebEngineView::urlChanged, this, &Ansicht::_rahmen_anpassen);
     _rahmen_anpassen();
+    ablage_beobachten(*this);
 }
 
 void Ansicht::resizeEvent(QResizeEvent *ereignis)

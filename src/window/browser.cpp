@@ -4,6 +4,7 @@
 
 #include "app/chromium_flags.h"
 #include "app/dialoge.h"
+#include "app/fragen_reihe.h"
 #include "app/startseite.h"
 #include "features/bericht.h"
 #include "features/downloads.h"
@@ -18,7 +19,9 @@
 #include "kern/schutzkern.h"
 #include "page/seite.h"
 #include "window/ansicht.h"
+#include "window/datei_ablage.h"
 #include "window/einstellungen_dialog.h"
+#include "window/fenster_flaeche.h"
 #include "window/stufen_anzeige.h"
 
 #include <QAction>
@@ -52,9 +55,9 @@ Browser::Browser(Schutzkern &kern, Beginn beginn)
     : QMainWindow(nullptr), _kern(kern), _geschlossen(std::make_unique<GeschlosseneTabs>())
 {
     setWindowTitle(QStringLiteral("Nebelkauz"));
-    resize(1200, 800);
     // A window made later waits behind the ones already active.
     fenster_liste().append(this);
+    an_bildschirm_anpassen(*this, fenster_liste().size() == 1);
 
     _tabs = new QTabWidget(this);
     _tabs->setDocumentMode(true);
@@ -71,6 +74,7 @@ Browser::Browser(Schutzkern &kern, Beginn beginn)
 
     _darstellung_anwenden();
     _mit_kern_verbinden();
+    ablage_annehmen(*this);
     if (beginn == Beginn::Startseite)
         neuer_tab(startseite_adresse(_kern.einst()));
     else
@@ -138,8 +142,11 @@ void Browser::_mit_kern_verbinden()
     connect(&_kern, &Schutzkern::listen_heruntergeladen, this, [this](const QString &text) {
         if (!_zuletzt_aktiv())
             return;
-        QWidget *aktiv = QApplication::activeWindow();
-        dialoge::info(aktiv ? aktiv : this, QStringLiteral("Filterlisten"), listen_ergebnis_text(text));
+        // Waits behind a box that is already open (the update reminder at start).
+        fragen_reihe::einreihen(this, [this, text] {
+            QWidget *aktiv = QApplication::activeWindow();
+            dialoge::info(aktiv ? aktiv : this, QStringLiteral("Filterlisten"), listen_ergebnis_text(text));
+        });
     });
 }
 
@@ -184,6 +191,7 @@ void Browser::_werkzeugleiste()
 
     _adressleiste = new QLineEdit(this);
     _adressleiste->setObjectName(QStringLiteral("adressleiste"));
+    _adressleiste->setMinimumWidth(ADRESSLEISTE_MIN_BREITE);
     connect(_adressleiste, &QLineEdit::returnPressed, this, &Browser::_navigiere);
     leiste->addWidget(_adressleiste);
 
@@ -293,6 +301,10 @@ void Browser::_statusleiste()
         auto *hinweis = new QLabel(QStringLiteral("⚠ ") + warnung, this);
         hinweis->setTextFormat(Qt::PlainText);
         hinweis->setObjectName(QStringLiteral("proxy_warnung"));
+        // A narrow window cuts it short; the tooltip has all of it.
+        hinweis->setMinimumWidth(1);
+        // (Marked up, so Qt does not guess at the text's format.)
+        hinweis->setToolTip(QStringLiteral("<p>") + hinweis->text().toHtmlEscaped() + QStringLiteral("</p>"));
         statusBar()->addPermanentWidget(hinweis, 1);
     }
 

@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 //
 // Addresses from the command line and from later starts, opened in the real
-// window: which tabs appear, what a local file does under the file switch,
+// window: which tabs appear, that a local file opens under either state of
+// the file switch,
 // and that a later start brings the window back.
 #include "engine_helfer.h"
 #include "testserver.h"
@@ -113,17 +114,14 @@ private slots:
         b->statusBar()->clearMessage();
         const int vorher = b->tabs()->count();
         adressen_oeffnen(*b, {datei.fileName(), QStringLiteral("file://") + datei.fileName()}, false);
-        if (sperren) {
-            // Nothing opened, not even a start page; a note says why.
-            QCOMPARE(b->tabs()->count(), vorher);
-            QVERIFY(
-                b->statusBar()->currentMessage().startsWith(QStringLiteral("Lokale Datei nicht geöffnet")));
-        } else {
-            QCOMPARE(b->tabs()->count(), vorher + 2);
-            QVERIFY(testhelfer::warte_bis([&] { return tab(vorher)->title() == QStringLiteral("Lokal"); }));
-            QCOMPARE(tab(vorher)->url(), QUrl::fromLocalFile(datei.fileName()));
-            QVERIFY(b->statusBar()->currentMessage().isEmpty());
+        // The user's own file opens whatever the switch says, as a path and
+        // as the file:// address the desktop's "open with" passes.
+        QCOMPARE(b->tabs()->count(), vorher + 2);
+        for (int i : {vorher, vorher + 1}) {
+            QVERIFY(testhelfer::warte_bis([&] { return tab(i)->title() == QStringLiteral("Lokal"); }));
+            QCOMPARE(tab(i)->url(), QUrl::fromLocalFile(datei.fileName()));
         }
+        QVERIFY(b->statusBar()->currentMessage().isEmpty());
         b->kern().einst().daten["dateizugriff_sperren"] = true;
     }
 

@@ -71,30 +71,33 @@ private slots:
         QTest::addColumn<QString>("argument");
         QTest::addColumn<bool>("gesperrt");
         QTest::addColumn<QString>("adresse");
+        QTest::addColumn<bool>("datei");
         QTest::addColumn<bool>("abgelehnt");
 
         const QString ddg = QStringLiteral("https://duckduckgo.com/?q=");
         QTest::newRow("URL") << "https://example.org/a?b=c#d" << true << "https://example.org/a?b=c#d"
-                             << false;
-        QTest::newRow("nackter Host") << "example.org" << true << "https://example.org" << false;
-        QTest::newRow("Host mit Pfad") << "example.org/x" << true << "https://example.org/x" << false;
-        QTest::newRow("Suchtext") << "hallo welt" << true << ddg + "hallo+welt" << false;
-        QTest::newRow("ein Wort") << "wetter" << true << ddg + "wetter" << false;
-        QTest::newRow("localhost") << "localhost:8080" << true << "http://localhost:8080" << false;
+                             << false << false;
+        QTest::newRow("nackter Host") << "example.org" << true << "https://example.org" << false << false;
+        QTest::newRow("Host mit Pfad") << "example.org/x" << true << "https://example.org/x" << false << false;
+        QTest::newRow("Suchtext") << "hallo welt" << true << ddg + "hallo+welt" << false << false;
+        QTest::newRow("ein Wort") << "wetter" << true << ddg + "wetter" << false << false;
+        QTest::newRow("localhost") << "localhost:8080" << true << "http://localhost:8080" << false << false;
+        // The user's own file is never refused: the window lets it pass the gate.
         QTest::newRow("Pfad, Dateizugriff erlaubt")
-            << "/tmp/eine Seite.html" << false << "file:///tmp/eine%20Seite.html" << false;
+            << "/tmp/eine Seite.html" << false << "file:///tmp/eine%20Seite.html" << true << false;
         QTest::newRow("Pfad, Dateizugriff gesperrt")
-            << "/tmp/eine Seite.html" << true << "file:///tmp/eine%20Seite.html" << true;
+            << "/tmp/eine Seite.html" << true << "file:///tmp/eine%20Seite.html" << true << false;
         QTest::newRow("Pfad wird bereinigt")
-            << "/tmp/../etc/./hosts" << false << "file:///etc/hosts" << false;
+            << "/tmp/../etc/./hosts" << false << "file:///etc/hosts" << true << false;
         QTest::newRow("Raute und Fragezeichen im Namen")
-            << "/tmp/a#b?c.html" << false << "file:///tmp/a%23b%3Fc.html" << false;
-        QTest::newRow("file-URL gesperrt") << "file:///etc/passwd" << true << "file:///etc/passwd" << true;
-        QTest::newRow("file-URL erlaubt") << "file:///etc/passwd" << false << "file:///etc/passwd" << false;
-        QTest::newRow("ftp gesperrt") << "ftp://example.org/d" << true << "ftp://example.org/d" << true;
+            << "/tmp/a#b?c.html" << false << "file:///tmp/a%23b%3Fc.html" << true << false;
+        QTest::newRow("file-URL gesperrt") << "file:///etc/passwd" << true << "file:///etc/passwd" << true << false;
+        QTest::newRow("file-URL erlaubt") << "file:///etc/passwd" << false << "file:///etc/passwd" << true << false;
+        QTest::newRow("ftp gesperrt") << "ftp://example.org/d" << true << "ftp://example.org/d" << false << true;
+        QTest::newRow("ftp erlaubt") << "ftp://example.org/d" << false << "ftp://example.org/d" << false << false;
         QTest::newRow("FILE in Großbuchstaben")
-            << "FILE:///etc/passwd" << true << "FILE:///etc/passwd" << true;
-        QTest::newRow("leer") << "   " << true << "" << false;
+            << "FILE:///etc/passwd" << true << "FILE:///etc/passwd" << true << false;
+        QTest::newRow("leer") << "   " << true << "" << false << false;
     }
 
     void ziel()
@@ -102,9 +105,11 @@ private slots:
         QFETCH(QString, argument);
         QFETCH(bool, gesperrt);
         QFETCH(QString, adresse);
+        QFETCH(bool, datei);
         QFETCH(bool, abgelehnt);
         const Ziel z = ziel_fuer_argument(argument, QStringLiteral("DuckDuckGo"), gesperrt);
         QCOMPARE(z.adresse, adresse);
+        QCOMPARE(z.datei, datei);
         QCOMPARE(z.gesperrt, abgelehnt);
     }
 

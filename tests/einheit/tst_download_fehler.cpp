@@ -22,6 +22,9 @@ private slots:
         QTest::newRow("404") << int(QWebEngineDownloadRequest::ServerBadContent) << "Datei auf dem Server nicht gefunden";
         QTest::newRow("Zertifikat") << int(QWebEngineDownloadRequest::ServerCertProblem)
                                     << "Zertifikat des Servers ungültig";
+        // The engine's own reason for a connection that ended before the
+        // announced length, which Qt's enumeration does not name.
+        QTest::newRow("Abriss") << 38 << "Verbindung vorzeitig beendet";
         QTest::newRow("unbekannt") << 99 << "unbekannter Fehler";
     }
 

@@ -427,8 +427,26 @@ struct TestServer::Innen
         {
             if (!sock || sock->state() != QAbstractSocket::ConnectedState)
                 return;
+            if (antwort.nur_anfang >= 0 && !kopf_nur) {
+                abgebrochen_senden(antwort);
+                return;
+            }
             antworten_roh(antwort.status, antwort.typ, antwort.body, antwort.kopf, schliessen_danach || antwort.ohne_laenge,
                           antwort.ohne_laenge, kopf_nur);
+        }
+
+        void abgebrochen_senden(const Antwort &antwort)
+        {
+            auto kopf = antwort.kopf;
+            kopf.append(qMakePair(QByteArray("Content-Length"), QByteArray::number(antwort.body.size())));
+            antworten_roh(antwort.status, antwort.typ, antwort.body.left(antwort.nur_anfang), kopf, false, true);
+            // Nothing more on this connection, whatever comes.
+            ende = true;
+            if (antwort.danach_trennen)
+                QTimer::singleShot(300, this, [this] {
+                    if (sock)
+                        sock->abort();
+                });
         }
 
         void antworten_roh(int status, const QByteArray &typ, const QByteArray &body,

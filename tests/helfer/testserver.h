@@ -24,6 +24,11 @@ struct Antwort
     int verzoegerung_ms = 0;                   // wait before answering
     bool ohne_laenge = false;                  // no Content-Length (body ends with the connection)
     bool schweigen = false;                    // accept, then never answer
+    // A transfer that breaks off: >= 0 sends the headers with the whole body's
+    // length but only this many bytes of the body; then, after a moment, the
+    // connection is cut (`danach_trennen`) or stays open and silent.
+    qsizetype nur_anfang = -1;
+    bool danach_trennen = true;
 };
 
 // One request as it reached the server.
