@@ -109,6 +109,16 @@
         return aktuell;
     }
 
+    var versteckt = new Set();
+    function verstecken(el) {
+        if (!versteckt.has(el) && !window.__nk_kosmetik_aus) {
+            el.setAttribute(MARKE, '');
+            versteckt.add(el);
+        }
+    }
+
+    // One search of every rule. What a rule finds is hidden at once; what
+    // no rule found any more is shown again once the round is complete.
     function* runde() {
         var treffer = new Set();
         for (var r = 0; r < regeln.length; r++) {
@@ -119,26 +129,19 @@
                 regeln.splice(r--, 1);
                 continue;
             }
-            for (var i = 0; i < gefunden.length; i++)
+            for (var i = 0; i < gefunden.length; i++) {
                 treffer.add(gefunden[i]);
+                verstecken(gefunden[i]);
+            }
         }
         return treffer;
     }
 
-    var versteckt = new Set();
-    function anwenden(treffer) {
-        if (window.__nk_kosmetik_aus)
-            return;
+    function aufraeumen(treffer) {
         versteckt.forEach(function (el) {
             if (!treffer.has(el)) {
                 el.removeAttribute(MARKE);
                 versteckt.delete(el);
-            }
-        });
-        treffer.forEach(function (el) {
-            if (!versteckt.has(el)) {
-                el.setAttribute(MARKE, '');
-                versteckt.add(el);
             }
         });
     }
@@ -178,7 +181,7 @@
             return;
         }
         lauf = null;
-        anwenden(stand.value);
+        aufraeumen(stand.value);
         if (wieder)
             planen();
     }

@@ -267,15 +267,24 @@
             regel_setzen(regeln[j]);
     }
 
+    // Pages repeat the same class attribute on many elements: each text is
+    // taken apart once, and reading the attribute is cheaper than the
+    // element's class list.
+    var klassen_gesehen = Object.create(null);
+    var LEER = /[ \t\n\f\r]+/;
     function element_pruefen(el) {
         // Not `el.id`: a form's field named "id" would answer for it.
         var id = el.getAttribute('id');
         if (id)
             nachsehen('#' + id);
-        var klassen = el.classList;
-        if (klassen)
-            for (var j = 0; j < klassen.length; j++)
-                nachsehen('.' + klassen[j]);
+        var klassen = el.getAttribute('class');
+        if (!klassen || klassen_gesehen[klassen])
+            return;
+        klassen_gesehen[klassen] = true;
+        var teile = klassen.split(LEER);
+        for (var j = 0; j < teile.length; j++)
+            if (teile[j])
+                nachsehen('.' + teile[j]);
     }
 
     // An element and everything below it, unless an element above it was
