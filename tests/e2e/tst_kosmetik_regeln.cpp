@@ -221,6 +221,22 @@ private slots:
             20000));
     }
 
+    // Pages built to make the lookups slow: one element with 200,000 class
+    // names, one with a class name of a megabyte. Both are read, the rule
+    // for the class among them still applies, and the page stays usable.
+    void schlechte_seite()
+    {
+        server().setze(QStringLiteral("https://inhalt.test/schlecht"),
+                       html("<div id=viele>v</div><div id=gross>g</div><p id=p1>Gesponsert</p><script>"
+                            "var k = []; for (var i = 0; i < 200000; i++) k.push('k' + i);"
+                            "document.getElementById('viele').className = k.join(' ') + ' werbung';"
+                            "document.getElementById('gross').className = 'x'.repeat(1 << 20) + ' werbung';"
+                            "</script>"));
+        QVERIFY(laden(seite(), QUrl(QStringLiteral("https://inhalt.test/schlecht"))));
+        QVERIFY(warte_bis([this] { return anzeige({"viele", "gross", "p1"}) == QStringLiteral("none none none"); }));
+        QCOMPARE(js(seite(), QStringLiteral("1 + 1")).toInt(), 2);
+    }
+
     // Frames get the rules, exceptions and extended selectors of their own
     // site, whatever site the page above them is.
     void rahmen()
