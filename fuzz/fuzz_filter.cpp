@@ -5,10 +5,14 @@
 // Every produced pattern must compile, and the backtracking-safe form that is
 // matched must agree with the plain translation on short URL rests.
 #include "filter/basis_domain.h"
+#include "filter/erweitert.h"
+#include "filter/kosmetik_aufbau.h"
 #include "filter/klassifizierer.h"
 #include "filter/lesen.h"
 #include "filter/regel.h"
 #include "filter/regel_tabelle.h"
+
+#include <QJsonDocument>
 
 #include <cstdint>
 #include <cstdlib>
@@ -71,9 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
     RegelTabelle r, a;
     QStringList g;
     KosmetikTabelle k;
+    KosmetikZusatz zusatz;
     QStringList zeilen;
     zeilen_durchgehen(text, [&](QStringView z) {
-        _verarbeite(z, d, r, a, g, k);
+        _verarbeite(z, d, r, a, g, k, nullptr, &zusatz);
+        // The extended-selector reader on the line itself and on what
+        // follows its first '#' marker.
+        QString plan;
+        for (QStringView teil : {z, z.sliced(qMin(z.size(), qMax<qsizetype>(0, z.indexOf(QLatin1String("#?#")) + 3)))})
+            if (erweitert_lesen(teil, plan) == ErweitertArt::Plan)
+                pruefe(QJsonDocument::fromJson(plan.toUtf8()).isArray(), "plan is no JSON array");
         if (zeilen.size() < 4)
             zeilen << z.left(120).toString();
     });
@@ -163,6 +174,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
             }
         }
     }
+    // Every plan is a JSON array of steps; the site table the page script
+    // reads keeps its shape: no line feed or tab inside an entry, every
+    // entry closed.
+    for (const QString &plan : std::as_const(zusatz.erweitert_generisch))
+        pruefe(QJsonDocument::fromJson(plan.toUtf8()).isArray(), "generic plan is no JSON array");
+    const KosmetikAufbau aufbau = kosmetik_aufbauen({&g}, {&zusatz}, !k.isEmpty());
+    for (auto it = aufbau.zusatz.cbegin(); it != aufbau.zusatz.cend(); ++it) {
+        pruefe(it.value().endsWith(QChar(0x1e)), "site entry not closed");
+        pruefe(!it.value().contains(QLatin1Char('\n')) && !it.value().contains(QLatin1Char('\t')),
+               "site entry holds a line feed or tab");
+    }
+    for (const KosmetikTabelle *t : {&k, &zusatz.ausnahmen, &zusatz.erweitert})
+        for (const QStringList &liste : *t)
+            for (const QString &sel : liste)
+                pruefe(!sel.contains(QLatin1Char('\n')) && !sel.contains(QLatin1Char('\t')) &&
+                           !sel.contains(QChar(0x1e)) && !sel.contains(QChar(0x1f)),
+                       "site selector holds a separator");
     for (const QString &name : std::as_const(d))
         pruefe(name == name.toLower() && name.contains(QLatin1Char('.')), "bad domain name");
     for (const QString &s : std::as_const(g))

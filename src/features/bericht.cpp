@@ -103,7 +103,19 @@ QStringList bericht_zeilen(const Json &daten, const Laufzeit &l, const Versionen
     z << QStringLiteral("Chromium-Engine: ") + v.chromium;
     z << QStringLiteral("Die Engine ist nur so sicher wie dein Update-Stand (") + update_befehl()
             + QStringLiteral(").");
-    z << QStringLiteral("Filter: ") + filter_info;
+    // The element rules by kind on the same line: the lines after it keep
+    // their places.
+    const KosmetikZahlen &k = l.kosmetik;
+    QString arten;
+    if (k.generisch || k.seiten || k.erweitert || k.ausnahmen || k.optionen)
+        arten = QStringLiteral(" (Kosmetikregeln: %1 allgemein, %2 für einzelne Seiten, %3 erweitert; "
+                               "%4 Ausnahmen, %5 Seiten ohne Ausblenden)")
+                    .arg(k.generisch)
+                    .arg(k.seiten)
+                    .arg(k.erweitert)
+                    .arg(k.ausnahmen)
+                    .arg(k.optionen);
+    z << QStringLiteral("Filter: ") + filter_info + arten;
     z << QString();
     if (l.euid && *l.euid == 0)
         z << QStringLiteral("⚠ Läuft als root – die Sandbox ist dadurch unwirksam!");

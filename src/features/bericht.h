@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/einstellungen.h"
+#include "filter/kosmetik_zahlen.h"
 
 #include <QByteArray>
 #include <QString>
@@ -47,6 +48,7 @@ struct Laufzeit
     Json start;                                 // start_einstellungen(); null: as the settings are now
     bool websocket_kopf = WEBSOCKET_KOPF;       // GPC/DNT reach WebSocket handshakes
     bool netzwerkregeln = true;                 // the Blocker's tables hold network rules
+    KosmetikZahlen kosmetik;                    // the Blocker's element-hiding rules by kind
 };
 
 // Lines of the security report: what is in effect in this process, not only

@@ -20,6 +20,7 @@ void sicherheits_check_zeigen(QWidget *eltern, const Einstellungen &einst, const
     laufzeit.engine_flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
     laufzeit.start = start_einstellungen();
     laufzeit.netzwerkregeln = blocker.hat_regeln();
+    laufzeit.kosmetik = blocker.kosmetik_zahlen();
     const QStringList zeilen = bericht_zeilen(einst.daten, laufzeit, versionen, blocker.info());
     dialoge::info(eltern, QStringLiteral("Sicherheits-Check"), zeilen.join(QLatin1Char('\n')));
 }

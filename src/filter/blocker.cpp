@@ -526,6 +526,8 @@ QString Blocker::kosmetik_seiten_css(const QString &host) const
     }
 }
 
+KosmetikZahlen Blocker::kosmetik_zahlen() const { return _aktuell().kosmetik_zahlen; }
+
 bool Blocker::hat_regeln() const { return !_aktuell().regeln.isEmpty(); }
 
 QString Blocker::info() const { return _aktuell().info; }

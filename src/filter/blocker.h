@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/einstellungen.h"
+#include "filter/kosmetik_zahlen.h"
 #include "filter/regel_tabelle.h"
 
 #include <QString>
@@ -103,6 +104,8 @@ public:
     using KosmetikAufbereitung = QString (*)(const QString &generisch, const QString &seiten);
     void kosmetik_aufbereitung_setzen(KosmetikAufbereitung f);
     QString kosmetik_skript() const;
+    // The published element-hiding rules by kind.
+    KosmetikZahlen kosmetik_zahlen() const;
     // Whether the published rule table holds any blocking rule.
     bool hat_regeln() const;
     // Summary text "{d} Domains, {r} Netzwerkregeln, {c} Kosmetikregeln".

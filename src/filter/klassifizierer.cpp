@@ -3,6 +3,7 @@
 #include "filter/klassifizierer.h"
 
 #include "filter/basis_domain.h"
+#include "filter/erweitert.h"
 
 #include <QUrl>
 
@@ -83,6 +84,9 @@ bool selektor_brauchbar(QStringView s)
         const char16_t c = s[i].unicode();
         if (c >= 128)
             continue;
+        // Control characters separate the page script's tables.
+        if (c < 0x20 || c == 0x7f)
+            return false;
         if (c == '{' || c == '}' || (c == '/' && i + 1 < s.size() && s[i + 1] == QLatin1Char('*')))
             return false;
         if (!UNTERSTUETZT_NICHT_ANFANG[c])
@@ -95,30 +99,176 @@ bool selektor_brauchbar(QStringView s)
     return true;
 }
 
-void kosmetik_zeile(QStringView zeile, qsizetype doppelraute, QStringList &g, KosmetikTabelle &k)
-{
-    const QStringView selektor = zeile.sliced(doppelraute + 2).trimmed();
-    if (selektor.isEmpty() || zeichen_anzahl(selektor) > MAX_SELEKTOR_ZEICHEN || !selektor_brauchbar(selektor))
-        return;
-    if (doppelraute == 0) {
-        g.append(selektor.toString());
-        return;
-    }
-    const QString domains = zeile.first(doppelraute).toString().toLower();
-    const QList<QStringView> eintraege = QStringView(domains).split(QLatin1Char(','));
-    // Refused as a whole: never a selector for some domains and not for others.
-    for (QStringView e : eintraege)
-        if (e.isEmpty() || e.startsWith(QLatin1Char('~')) || e.contains(QLatin1Char('/')))
-            return;
-    const QString sel = selektor.toString();
-    for (QStringView e : eintraege)
-        k[e.toString()].append(sel);
-}
-
 bool ist_klein_ascii_domain_zeichen(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.' || u == '-';
+}
+
+enum class KosmetikArt
+{
+    Verstecken, // "##"
+    Ausnahme,   // "#@#" (and "#@?#")
+    Erweitert,  // "#?#"
+};
+
+// A domain entry of an element-hiding line: a name, "~" before it for a site
+// the rule leaves out; no path.
+bool domain_eintrag_brauchbar(QStringView e)
+{
+    if (e.startsWith(QLatin1Char('~')))
+        e = e.sliced(1);
+    return !e.isEmpty() && !e.contains(QLatin1Char('/')) && !e.contains(QLatin1Char('~'));
+}
+
+void kosmetik_zeile(QStringView zeile, qsizetype marke, qsizetype laenge, KosmetikArt art, QStringList &g,
+                    KosmetikTabelle &k, KosmetikZusatz *z)
+{
+    if (art != KosmetikArt::Verstecken && !z)
+        return;
+    const QStringView selektor = zeile.sliced(marke + laenge).trimmed();
+    // The text that stands for the rule: the selector, or the plan of an
+    // extended one (an exception names an extended selector as its rule does).
+    QString text;
+    bool plan = false;
+    // Some lists write extended selectors after a plain "##" as well.
+    if (art == KosmetikArt::Verstecken && z && !selektor_brauchbar(selektor))
+        art = KosmetikArt::Erweitert;
+    if (art != KosmetikArt::Verstecken) {
+        switch (erweitert_lesen(selektor, text)) {
+        case ErweitertArt::Unbrauchbar:
+            return;
+        case ErweitertArt::Plan:
+            plan = true;
+            break;
+        case ErweitertArt::Css:
+            break;
+        }
+    }
+    if (!plan) {
+        if (selektor.isEmpty() || zeichen_anzahl(selektor) > MAX_SELEKTOR_ZEICHEN || !selektor_brauchbar(selektor))
+            return;
+        text = selektor.toString();
+    }
+    QStringList positiv, negativ;
+    if (marke > 0) {
+        const QString domains = zeile.first(marke).toString().toLower();
+        // Refused as a whole: never a selector for some domains and not for others.
+        for (QStringView e : QStringView(domains).split(QLatin1Char(','))) {
+            if (!domain_eintrag_brauchbar(e))
+                return;
+            if (e.startsWith(QLatin1Char('~')))
+                negativ << e.sliced(1).toString();
+            else
+                positiv << e.toString();
+        }
+        if (!negativ.isEmpty() && !z)
+            return;
+    }
+    if (art == KosmetikArt::Ausnahme) {
+        // An exception that leaves out sites has no clear meaning: dropped.
+        if (!negativ.isEmpty())
+            return;
+        // A selector with ":has()" may stand in a "##" rule (plain CSS) or
+        // a "#?#" one (a plan): the exception names both.
+        QStringList texte{text};
+        if (plan && zeichen_anzahl(selektor) <= MAX_SELEKTOR_ZEICHEN && selektor_brauchbar(selektor))
+            texte << selektor.toString();
+        if (positiv.isEmpty())
+            z->generisch_ausnahmen << texte;
+        for (const QString &p : positiv)
+            z->ausnahmen[p] << texte;
+        return;
+    }
+    if (positiv.isEmpty()) {
+        if (!negativ.isEmpty())
+            (plan ? z->erweitert_generisch_ausser : z->generisch_ausser).append({text, negativ});
+        else if (plan)
+            z->erweitert_generisch << text;
+        else
+            g.append(text);
+        return;
+    }
+    KosmetikTabelle &ziel = plan ? z->erweitert : k;
+    for (const QString &p : positiv)
+        ziel[p].append(text);
+    // A left-out site below a named one: there, this rule of the named one
+    // does not apply. A left-out site elsewhere changes nothing.
+    for (const QString &n : negativ)
+        for (const QString &p : positiv)
+            if (n.size() > p.size() + 1 && n.endsWith(p) && n[n.size() - p.size() - 1] == QLatin1Char('.'))
+                z->ausser[n].append(p + QLatin1Char(' ') + text);
+}
+
+// The page-level exception options of element hiding ("$generichide",
+// "$elemhide", "$document") on an exception line ("@@" included) that names
+// a site: "||site^", "|https://site/", "://site", or none with "domain=".
+// They go to the site table the page script reads; a page of another
+// address never sees them. Rules for a part of a host name
+// ("||music.amazon.") or with further conditions are left to the network
+// table alone.
+void seiten_optionen(QStringView zeile, const QSet<QString> *aufgehoben, KosmetikZusatz &z)
+{
+    const QStringView rest = zeile.sliced(2);
+    const qsizetype dollar = rest.lastIndexOf(QLatin1Char('$'));
+    if (dollar < 0)
+        return;
+    char art = 0;
+    QStringList domains;
+    for (QStringView o : rest.sliced(dollar + 1).split(QLatin1Char(','))) {
+        o = o.trimmed();
+        const auto ist = [&](const char *name) { return o.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0; };
+        if (ist("generichide") || ist("ghide")) {
+            if (!art)
+                art = 'G';
+        } else if (ist("elemhide") || ist("ehide") || ist("document") || ist("doc")) {
+            art = 'E';
+        } else if (o.startsWith(QLatin1StringView("domain="), Qt::CaseInsensitive)) {
+            for (QStringView d : o.sliced(7).split(QLatin1Char('|'))) {
+                if (!domain_eintrag_brauchbar(d) || d.startsWith(QLatin1Char('~')))
+                    return;
+                domains << d.toString().toLower();
+            }
+        } else if (!(ist("subdocument") || ist("frame") || ist("important"))) {
+            return; // a condition the page script cannot tell
+        }
+    }
+    if (!art || (aufgehoben && aufgehoben->contains(zeile.toString())))
+        return;
+    QStringView muster = rest.first(dollar);
+    if (muster.isEmpty()) {
+        for (const QString &d : domains)
+            z.seiten_optionen[d] << QString(QLatin1Char(art));
+        return;
+    }
+    if (!domains.isEmpty())
+        return;
+    if (muster.startsWith(QLatin1StringView("||")))
+        muster = muster.sliced(2);
+    else if (muster.startsWith(QLatin1StringView("|https://")))
+        muster = muster.sliced(9);
+    else if (muster.startsWith(QLatin1StringView("|http://")))
+        muster = muster.sliced(8);
+    else if (muster.startsWith(QLatin1StringView("://")))
+        muster = muster.sliced(3);
+    else
+        return;
+    qsizetype i = 0;
+    while (i < muster.size() && (ist_klein_ascii_domain_zeichen(muster[i].toLower())))
+        ++i;
+    const QString host = muster.first(i).toString().toLower();
+    if (host.isEmpty() || host.startsWith(QLatin1Char('.')) || host.endsWith(QLatin1Char('.')))
+        return;
+    QStringView pfad = muster.sliced(i);
+    if (pfad == QLatin1StringView("^") || pfad == QLatin1StringView("/") || pfad == QLatin1StringView("^|") ||
+        pfad == QLatin1StringView(":"))
+        pfad = {};
+    if (!pfad.isEmpty() && pfad[0] != QLatin1Char('/') && pfad[0] != QLatin1Char('^'))
+        return;
+    for (QChar c : pfad)
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7f)
+            return;
+    z.seiten_optionen[host] << QLatin1Char(art) + pfad.toString();
 }
 
 // The whole line matches "[a-z0-9.\-]+\.[a-z0-9\-]{2,}".
@@ -147,7 +297,7 @@ const QSet<QString> &LOKALE_HOSTS()
 }
 
 void _verarbeite(QStringView zeile, QSet<QString> &d, RegelTabelle &r, RegelTabelle &a, QStringList &g,
-                 KosmetikTabelle &k, const QSet<QString> *aufgehoben)
+                 KosmetikTabelle &k, const QSet<QString> *aufgehoben, KosmetikZusatz *zusatz)
 {
     zeile = zeile.trimmed();
     if (zeile.isEmpty() || zeile[0] == QLatin1Char('!') || zeile[0] == QLatin1Char('['))
@@ -159,27 +309,40 @@ void _verarbeite(QStringView zeile, QSet<QString> &d, RegelTabelle &r, RegelTabe
         hosts_zeile(zeile, d);
         return;
     }
-    if (erstes == '#' && !zeile.startsWith(QLatin1StringView("##")))
+    // A line starting with '#' is a hosts-file comment unless it is a generic
+    // element-hiding line.
+    if (erstes == '#' && !zeile.startsWith(QLatin1StringView("##")) && !zeile.startsWith(QLatin1StringView("#@#")) &&
+        !zeile.startsWith(QLatin1StringView("#?#")) && !zeile.startsWith(QLatin1StringView("#@?#")))
         return;
-    // One walk over the '#' signs: a "#@#", "#?#", "#$#" or "#%#" anywhere
-    // drops the line, else the first "##" makes it an element-hiding rule.
-    qsizetype doppelraute = -1;
+    // The first '#' marker decides: "##" hides, "#@#" (or "#@?#") is an
+    // exception, "#?#" an extended selector; "#$#" and "#%#" (styles,
+    // scripts) drop the line.
     for (qsizetype i = zeile.indexOf(QLatin1Char('#')); i >= 0 && i + 1 < zeile.size();
          i = zeile.indexOf(QLatin1Char('#'), i + 1)) {
         const char16_t danach = zeile[i + 1].unicode();
+        const auto zeichen_an = [&](qsizetype j, char c) { return j < zeile.size() && zeile[j] == QLatin1Char(c); };
         if (danach == '#') {
-            if (doppelraute < 0)
-                doppelraute = i;
-        } else if ((danach == '@' || danach == '?' || danach == '$' || danach == '%') && i + 2 < zeile.size() &&
-                   zeile[i + 2] == QLatin1Char('#')) {
+            kosmetik_zeile(zeile, i, 2, KosmetikArt::Verstecken, g, k, zusatz);
             return;
         }
-    }
-    if (doppelraute >= 0) {
-        kosmetik_zeile(zeile, doppelraute, g, k);
-        return;
+        if (danach == '@' && zeichen_an(i + 2, '#')) {
+            kosmetik_zeile(zeile, i, 3, KosmetikArt::Ausnahme, g, k, zusatz);
+            return;
+        }
+        if (danach == '@' && zeichen_an(i + 2, '?') && zeichen_an(i + 3, '#')) {
+            kosmetik_zeile(zeile, i, 4, KosmetikArt::Ausnahme, g, k, zusatz);
+            return;
+        }
+        if (danach == '?' && zeichen_an(i + 2, '#')) {
+            kosmetik_zeile(zeile, i, 3, KosmetikArt::Erweitert, g, k, zusatz);
+            return;
+        }
+        if ((danach == '$' || danach == '%') && zeichen_an(i + 2, '#'))
+            return;
     }
     if (erstes == '@' && zeile.startsWith(QLatin1StringView("@@"))) {
+        if (zusatz)
+            seiten_optionen(zeile, aufgehoben, *zusatz);
         _netzregel(zeile.sliced(2), a, aufgehoben, zeile);
         return;
     }

@@ -3,6 +3,7 @@
 #include "filter/tabellen.h"
 
 #include "filter/eingebaut.h"
+#include "filter/kosmetik_aufbau.h"
 #include "filter/lesen.h"
 #include "filter/text_hash.h"
 
@@ -33,7 +34,8 @@ QSet<QString> eingebaute_domains()
 
 } // namespace
 
-void KosmetikIndex::bauen(const std::vector<const KosmetikTabelle *> &teile)
+void KosmetikIndex::bauen(const std::vector<const KosmetikTabelle *> &teile, const QSet<QString> &weg,
+                          const QHash<QString, QString> &zusatz)
 {
     // Each domain's selectors from all parts, in reading order.
     QHash<QString, QList<const QStringList *>> je_domain;
@@ -44,6 +46,11 @@ void KosmetikIndex::bauen(const std::vector<const KosmetikTabelle *> &teile)
             for (const QString &sel : it.value())
                 bytes += sel.size() + VERSTECKEN.size();
         }
+    for (auto it = zusatz.cbegin(); it != zusatz.cend(); ++it) {
+        if (!je_domain.contains(it.key()))
+            je_domain.insert(it.key(), {});
+        bytes += it.value().size();
+    }
     qsizetype key_laenge = 0;
     for (auto it = je_domain.cbegin(); it != je_domain.cend(); ++it)
         key_laenge += it.key().size();
@@ -58,12 +65,18 @@ void KosmetikIndex::bauen(const std::vector<const KosmetikTabelle *> &teile)
         const qsizetype anfang = _css.size();
         for (const QStringList *liste : it.value())
             for (const QString &sel : *liste) {
+                if (weg.contains(sel))
+                    continue;
                 _css += sel.toUtf8();
                 _css += QByteArrayView(VERSTECKEN.data(), VERSTECKEN.size());
                 ++_selektoren;
             }
+        const qsizetype css_ende = _css.size();
+        _css += zusatz.value(it.key()).toUtf8();
+        if (_css.size() == anfang)
+            continue;
         _bereiche.push_back({text_hash(it.key()), quint32(_keys.size()), quint32(it.key().size()), quint32(anfang),
-                             quint32(_css.size() - anfang)});
+                             quint32(css_ende - anfang), quint32(_css.size() - css_ende)});
         _keys += it.key();
     }
     _css.squeeze();
@@ -73,7 +86,7 @@ void KosmetikIndex::bauen(const std::vector<const KosmetikTabelle *> &teile)
 QString KosmetikIndex::tabelle() const
 {
     QString t;
-    t.reserve(_keys.size() + _css.size() + 2 * qsizetype(_bereiche.size()));
+    t.reserve(_keys.size() + _css.size() + 3 * qsizetype(_bereiche.size()));
     for (const Bereich &b : _bereiche) {
         const QStringView key = QStringView(_keys).sliced(b.key_anfang, b.key_laenge);
         // No host name holds these; in the table they would end the key.
@@ -83,19 +96,44 @@ QString KosmetikIndex::tabelle() const
         t += key;
         t += QLatin1Char('\t');
         t += QString::fromUtf8(QByteArrayView(_css.constData() + b.css_anfang, b.css_laenge));
+        if (b.zusatz_laenge) {
+            t += QLatin1Char('\t');
+            t += QString::fromUtf8(QByteArrayView(_css.constData() + b.css_anfang + b.css_laenge, b.zusatz_laenge));
+        }
     }
     return t;
 }
 
-QByteArrayView KosmetikIndex::css(const QString &domain) const
+namespace {
+
+template <typename F>
+auto bereich_suchen(const std::vector<F> &bereiche, const QString &keys, const QString &domain)
 {
     const quint64 h = text_hash(domain);
-    auto it = std::lower_bound(_bereiche.begin(), _bereiche.end(), h,
-                               [](const Bereich &b, quint64 wert) { return b.hash < wert; });
-    for (; it != _bereiche.end() && it->hash == h; ++it)
-        if (QStringView(_keys).sliced(it->key_anfang, it->key_laenge) == domain)
-            return QByteArrayView(_css.constData() + it->css_anfang, it->css_laenge);
-    return {};
+    auto it = std::lower_bound(bereiche.begin(), bereiche.end(), h,
+                               [](const F &b, quint64 wert) { return b.hash < wert; });
+    for (; it != bereiche.end() && it->hash == h; ++it)
+        if (QStringView(keys).sliced(it->key_anfang, it->key_laenge) == domain)
+            return it;
+    return bereiche.end();
+}
+
+} // namespace
+
+QByteArrayView KosmetikIndex::css(const QString &domain) const
+{
+    const auto it = bereich_suchen(_bereiche, _keys, domain);
+    if (it == _bereiche.end())
+        return {};
+    return QByteArrayView(_css.constData() + it->css_anfang, it->css_laenge);
+}
+
+QByteArrayView KosmetikIndex::zusatz(const QString &domain) const
+{
+    const auto it = bereich_suchen(_bereiche, _keys, domain);
+    if (it == _bereiche.end())
+        return {};
+    return QByteArrayView(_css.constData() + it->css_anfang + it->css_laenge, it->zusatz_laenge);
 }
 
 std::shared_ptr<const Tabellen> anfangs_tabellen()
@@ -118,6 +156,7 @@ struct Teil
     RegelTabelle ausnahmen;
     QStringList generisch;
     KosmetikTabelle kosmetik;
+    KosmetikZusatz zusatz;
 };
 
 // A stretch of one file's bytes that begins at a line start.
@@ -142,7 +181,7 @@ void teil_lesen(const std::vector<Stueck> &stuecke, Teil &t, const QSet<QString>
             s.bytes,
             [&](QStringView zeile) {
                 _verarbeite(zeile, s.eigen ? t.eigene_domains : t.domains, t.regeln, t.ausnahmen, t.generisch,
-                            t.kosmetik, &aufgehoben);
+                            t.kosmetik, &aufgehoben, &t.zusatz);
             },
             s.dateianfang);
     t.regeln.squeeze();
@@ -267,26 +306,23 @@ std::shared_ptr<Tabellen> tabellen_bauen(const QStringList &dateien, qsizetype e
     for (const Teil &teil : teile)
         kosmetik_teile.push_back(&teil.kosmetik);
     QString generisch_css;
-    qsizetype generisch_anzahl = 0;
     const auto css_bauen = [&] {
-        // One style rule per distinct generic selector, at its first position.
-        qsizetype laenge = 0, anzahl = 0;
-        for (const Teil &teil : teile)
-            for (const QString &sel : teil.generisch)
-                laenge += sel.size(), ++anzahl;
-        QSet<QStringView> gesehen;
-        gesehen.reserve(anzahl);
-        generisch_css.reserve(laenge + anzahl * VERSTECKEN.size());
-        for (const Teil &teil : teile)
-            for (const QString &sel : teil.generisch) {
-                if (gesehen.contains(sel))
-                    continue;
-                gesehen.insert(sel);
-                generisch_css += sel;
-                generisch_css += VERSTECKEN;
-                ++generisch_anzahl;
-            }
-        t->kosmetik.bauen(kosmetik_teile);
+        std::vector<const QStringList *> generisch;
+        std::vector<const KosmetikZusatz *> zusatz;
+        bool seiten_regeln = false;
+        for (const Teil &teil : teile) {
+            generisch.push_back(&teil.generisch);
+            zusatz.push_back(&teil.zusatz);
+            seiten_regeln = seiten_regeln || !teil.kosmetik.isEmpty();
+        }
+        KosmetikAufbau aufbau = kosmetik_aufbauen(generisch, zusatz, seiten_regeln);
+        t->kosmetik.bauen(kosmetik_teile, aufbau.weg, aufbau.zusatz);
+        generisch_css = std::move(aufbau.generisch_css);
+        t->kosmetik_zahlen.generisch = aufbau.generisch;
+        t->kosmetik_zahlen.seiten = t->kosmetik.selektoren();
+        t->kosmetik_zahlen.erweitert = aufbau.erweitert;
+        t->kosmetik_zahlen.ausnahmen = aufbau.ausnahmen;
+        t->kosmetik_zahlen.optionen = aufbau.optionen;
     };
     std::jthread css_helfer; // joins however this function is left
     if (teile.size() > 1) {
@@ -311,7 +347,8 @@ std::shared_ptr<Tabellen> tabellen_bauen(const QStringList &dateien, qsizetype e
     t->generisch_css = std::move(generisch_css);
 
     const qsizetype regel_anzahl = t->regeln.regel_anzahl();
-    const qsizetype kosmetik_anzahl = generisch_anzahl + t->kosmetik.selektoren();
+    const qsizetype kosmetik_anzahl =
+        t->kosmetik_zahlen.generisch + t->kosmetik_zahlen.seiten + t->kosmetik_zahlen.erweitert;
     t->info = QString::number(t->domains.size()) + QStringLiteral(" Domains, ") + QString::number(regel_anzahl) +
               QStringLiteral(" Netzwerkregeln, ") + QString::number(kosmetik_anzahl) +
               QStringLiteral(" Kosmetikregeln");

@@ -4,6 +4,7 @@
 
 #include "filter/domain_index.h"
 #include "filter/klassifizierer.h"
+#include "filter/kosmetik_zahlen.h"
 #include "filter/regel_tabelle.h"
 #include "filter/token_index.h"
 
@@ -25,15 +26,30 @@
 class KosmetikIndex
 {
 public:
-    // Takes the parts' tables in reading order.
-    void bauen(const std::vector<const KosmetikTabelle *> &teile);
+    // Takes the parts' tables in reading order, without the selectors in
+    // `weg`; `zusatz` gives domains the further entries of their line (see
+    // `tabelle`), the empty domain those for every site.
+    void bauen(const std::vector<const KosmetikTabelle *> &teile, const QSet<QString> &weg = {},
+               const QHash<QString, QString> &zusatz = {});
     // The style rules for exactly `domain` (lower case); empty when none.
     QByteArrayView css(const QString &domain) const;
+    // The further entries for exactly `domain`; empty when none.
+    QByteArrayView zusatz(const QString &domain) const;
     bool isEmpty() const { return _bereiche.empty(); }
     qsizetype size() const { return qsizetype(_bereiche.size()); }
     // Selectors over all domains.
     qsizetype selektoren() const { return _selektoren; }
-    // Every domain with its rules, as "\n" + domain + "\t" + rules lines.
+    // Every domain with its rules, as "\n" + domain + "\t" + rules lines,
+    // a line with further entries followed by "\t" + entries; each entry
+    // ends in U+001E and starts with its kind:
+    //   '@' text   exception: no rule with this selector (or plan) here
+    //   '~' text   the generic rule with this selector leaves this site out
+    //   '-' site ' ' text   one rule of `site` with this selector leaves this site out
+    //   '?' plan   an extended selector of this site
+    //   'G' / 'E' pattern   no generic rules / no element hiding here, for
+    //              addresses whose rest after the host matches the pattern
+    //              (an empty one: all)
+    // The line of the empty domain holds the extended selectors for every site.
     QString tabelle() const;
 
 private:
@@ -42,6 +58,7 @@ private:
         quint64 hash;
         quint32 key_anfang, key_laenge; // in `_keys`
         quint32 css_anfang, css_laenge; // in `_css`
+        quint32 zusatz_laenge;          // in `_css`, after the rules
     };
     QString _keys;
     QByteArray _css;
@@ -67,6 +84,8 @@ struct Tabellen
     // load's thread (see Blocker::kosmetik_aufbereitung_setzen).
     QString kosmetik_skript;
     KosmetikIndex kosmetik;
+    // Element-hiding rules by kind, for the security report.
+    KosmetikZahlen kosmetik_zahlen;
     QString info;
     // `domains` as it is looked up; made last, when the set no longer changes.
     DomainIndex domain_index;

@@ -159,11 +159,13 @@ std::optional<QWebEngineScript> kosmetik_skript_im_profil(QWebEngineProfile *pro
     return da.isEmpty() ? std::nullopt : std::optional<QWebEngineScript>(da.first());
 }
 
+// Frames too: an ad frame of another site gets that site's rules, with its
+// own exceptions.
 bool kosmetik_im_profil(QWebEngineProfile *profil, const QString &quelle)
 {
     std::optional<QWebEngineScript> platz = kosmetik_skript_im_profil(profil);
     return skript_setzen(*profil->scripts(), platz, quelle, QStringLiteral("nk_kosmetik"),
-                         QWebEngineScript::ApplicationWorld, false);
+                         QWebEngineScript::ApplicationWorld, true);
 }
 
 } // namespace
@@ -219,7 +221,8 @@ void Seite::_kosmetik_nachziehen(const QUrl &url)
     else
         runJavaScript(QStringLiteral("var b = window.__nk_kosmetik;"
                                      "if (b && b.replaceSync) b.replaceSync(''); else if (b) b.textContent = '';"
-                                     "if (window.__nk_kosmetik_beobachter) window.__nk_kosmetik_beobachter.disconnect();"),
+                                     "if (window.__nk_kosmetik_beobachter) window.__nk_kosmetik_beobachter.disconnect();"
+                                     "if (window.__nk_erweitert_halt) window.__nk_erweitert_halt();"),
                       QWebEngineScript::ApplicationWorld);
 }
 

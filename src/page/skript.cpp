@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+
 QWebEngineScript mache_skript(const QString &name, const QString &quelle, QWebEngineScript::ScriptWorldId welt,
                               bool unterrahmen)
 {
@@ -36,6 +38,41 @@ QString KOSMETIK_JS()
 {
     static const QString vorlage = skript_vorlage(QStringLiteral("kosmetik.js"));
     return vorlage;
+}
+
+QString ERWEITERT_JS()
+{
+    static const QString teil = [] {
+        QFile datei(QStringLiteral(":/nk/page/skripte/erweitert.js"));
+        return datei.open(QIODevice::ReadOnly) ? QString::fromUtf8(datei.readAll()).trimmed() : QString();
+    }();
+    return teil;
+}
+
+QString vorlage_fuellen(const QString &vorlage, const QList<std::pair<QLatin1StringView, QString>> &werte)
+{
+    // One walk over the template: text put in is never searched again, so a
+    // rule that happens to hold a placeholder's name stays as it is.
+    QString aus;
+    qsizetype laenge = vorlage.size();
+    for (const auto &[name, wert] : werte)
+        laenge += wert.size();
+    aus.reserve(laenge);
+    qsizetype von = 0;
+    for (qsizetype i = vorlage.indexOf(QLatin1StringView("__")); i >= 0;) {
+        const auto it = std::find_if(werte.begin(), werte.end(),
+                                     [&](const auto &w) { return QStringView(vorlage).sliced(i).startsWith(w.first); });
+        if (it == werte.end()) {
+            i = vorlage.indexOf(QLatin1StringView("__"), i + 1);
+            continue;
+        }
+        aus += QStringView(vorlage).sliced(von, i - von);
+        aus += it->second;
+        von = i + it->first.size();
+        i = vorlage.indexOf(QLatin1StringView("__"), von);
+    }
+    aus += QStringView(vorlage).sliced(von);
+    return aus;
 }
 
 QString json_text(const QString &text)
@@ -240,12 +277,11 @@ QString kosmetik_skript(const QString &css, const QString &seiten)
         teile.filter.eintragen(QStringView(seiten).sliced(zeile + 1, tab - zeile - 1));
         zeile = seiten.indexOf(QLatin1Char('\n'), tab);
     }
-    QString quelle = KOSMETIK_JS();
-    // The tables first: the CSS text may contain anything, the placeholders too.
-    quelle.replace(QLatin1String("__SEITEN__"), seiten_literal(seiten));
-    quelle.replace(QLatin1String("__FILTER__"), json_text(QString::fromLatin1(teile.filter.bits.toBase64())));
-    quelle.replace(QLatin1String("__SCHLUESSEL__"), json_text(teile.schluessel));
-    quelle.replace(QLatin1String("__WEITERE__"), json_text(teile.weitere));
-    quelle.replace(QLatin1String("__CSS__"), json_text(teile.immer));
-    return quelle;
+    return vorlage_fuellen(KOSMETIK_JS(),
+                           {{QLatin1StringView("__SEITEN__"), seiten_literal(seiten)},
+                            {QLatin1StringView("__FILTER__"), json_text(QString::fromLatin1(teile.filter.bits.toBase64()))},
+                            {QLatin1StringView("__SCHLUESSEL__"), json_text(teile.schluessel)},
+                            {QLatin1StringView("__WEITERE__"), json_text(teile.weitere)},
+                            {QLatin1StringView("__CSS__"), json_text(teile.immer)},
+                            {QLatin1StringView("__ERWEITERT__"), ERWEITERT_JS()}});
 }

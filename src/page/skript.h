@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QList>
 #include <QWebEngineScript>
+#include <utility>
 
 // The names of the page scripts in the profile's script collection. They stay
 // inside the browser: every page script names its source "<anonymous>" (see
@@ -39,6 +41,14 @@ QString skript_vorlage(const QString &name);
 
 // The element-hiding template; "__CSS__" stands for the CSS as a JSON string.
 QString KOSMETIK_JS();
+
+// The part of the element-hiding script that carries out extended selectors
+// (a function expression, see erweitert.js); "__ERWEITERT__" stands for it.
+QString ERWEITERT_JS();
+
+// `vorlage` with each of the placeholders replaced by its text, in one walk:
+// a text put in is not searched for placeholders again.
+QString vorlage_fuellen(const QString &vorlage, const QList<std::pair<QLatin1StringView, QString>> &werte);
 
 // `text` as a JSON string literal in pure ASCII: quotes, backslash and control
 // characters escaped, every other non-ASCII UTF-16 unit as \uXXXX (a character

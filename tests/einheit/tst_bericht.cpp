@@ -93,6 +93,20 @@ private slots:
         QCOMPARE(z.last(), QStringLiteral("  ✗ Über SOCKS5-Proxy verbinden, z. B. Tor (Neustart nötig, Adresse unten)"));
     }
 
+    // The filter line names the element rules by kind once there are any;
+    // every other line keeps its place.
+    void kosmetik_arten()
+    {
+        Laufzeit l = nutzer();
+        l.kosmetik = KosmetikZahlen{13688, 9001, 333, 375, 120};
+        const QStringList z = bericht_zeilen(STANDARD_EINSTELLUNGEN(), l, VERSIONEN, INFO);
+        QCOMPARE(z.at(3), QStringLiteral("Filter: 12 Domains, 3 Netzwerkregeln, 4 Kosmetikregeln (Kosmetikregeln: "
+                                         "13688 allgemein, 9001 für einzelne Seiten, 333 erweitert; 375 Ausnahmen, "
+                                         "120 Seiten ohne Ausblenden)"));
+        QCOMPARE(z.size(), 9 + int(SCHALTER.size()));
+        QCOMPARE(z.mid(4, 5), kopf(KEIN_ROOT, SANDBOX_AN).mid(4, 5));
+    }
+
     // The sandbox line tells whether the engine runs with its sandbox: the
     // engine turns it off when the variable exists at all (even empty), and
     // the program turns it off as root with --no-sandbox.

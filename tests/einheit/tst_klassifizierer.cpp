@@ -13,8 +13,37 @@ struct Behaelter
     RegelTabelle a;
     QStringList g;
     KosmetikTabelle k;
+    KosmetikZusatz z;
+    bool mit_zusatz = false;
 
-    void rein(QStringView zeile) { _verarbeite(zeile, d, r, a, g, k); }
+    void rein(QStringView zeile) { _verarbeite(zeile, d, r, a, g, k, nullptr, mit_zusatz ? &z : nullptr); }
+
+    // What element hiding got beyond plain rules: "X:text" generic
+    // exception, "Y:domain=text" site exception, "N:text|a,b" generic rule
+    // leaving out sites, "M:domain=site text", "E:plan" generic extended,
+    // "F:domain=plan", "O:domain=option".
+    QStringList zusatz_bild() const
+    {
+        QStringList b;
+        const auto tabelle = [&](const char *art, const KosmetikTabelle &t) {
+            for (auto it = t.cbegin(); it != t.cend(); ++it)
+                for (const QString &s : *it)
+                    b << QLatin1String(art) + it.key() + QLatin1Char('=') + s;
+        };
+        for (const QString &s : z.generisch_ausnahmen)
+            b << QStringLiteral("X:") + s;
+        tabelle("Y:", z.ausnahmen);
+        for (const auto &[text, ausser] : z.generisch_ausser)
+            b << QStringLiteral("N:") + text + QLatin1Char('|') + ausser.join(QLatin1Char(','));
+        for (const auto &[text, ausser] : z.erweitert_generisch_ausser)
+            b << QStringLiteral("N:") + text + QLatin1Char('|') + ausser.join(QLatin1Char(','));
+        tabelle("M:", z.ausser);
+        for (const QString &s : z.erweitert_generisch)
+            b << QStringLiteral("E:") + s;
+        tabelle("F:", z.erweitert);
+        tabelle("O:", z.seiten_optionen);
+        return b;
+    }
 
     // A compact picture of everything that was added, for table comparisons:
     // "D:name", "R:domain", "A:domain", "G:selector", "K:domain=selector", sorted.
@@ -147,6 +176,100 @@ private slots:
         b.rein(zeile);
         erwartet.sort();
         QCOMPARE(b.bild(), erwartet);
+    }
+
+    // With the further containers: exceptions, left-out sites, extended
+    // selectors and page options; what plain rules come of a line as well.
+    void zusatz_data()
+    {
+        QTest::addColumn<QString>("zeile");
+        QTest::addColumn<QStringList>("erwartet");
+        const QStringList nichts;
+        const auto L = [](std::initializer_list<const char *> l) {
+            QStringList aus;
+            for (const char *s : l)
+                aus << QString::fromUtf8(s);
+            return aus;
+        };
+        // Exceptions.
+        QTest::newRow("ausnahme generisch") << "#@#.ad" << L({"X:.ad"});
+        QTest::newRow("ausnahme seite") << "a.de,b.de#@##ad" << L({"Y:a.de=#ad", "Y:b.de=#ad"});
+        QTest::newRow("ausnahme negiert") << "~a.de#@#.ad" << nichts;
+        QTest::newRow("ausnahme leer") << "a.de#@#" << nichts;
+        QTest::newRow("ausnahme has beides")
+            << "a.de#@#div:has(.x)" << L({"Y:a.de=[[\"alle\",\"div\"],[\"hat\",[[\"unter\",\".x\"]]]]", "Y:a.de=div:has(.x)"});
+        QTest::newRow("ausnahme ubo") << "a.de#@?#.x:has-text(y)"
+                                      << L({"Y:a.de=[[\"alle\",\".x\"],[\"text\",\"y\"]]"});
+        // Sites left out.
+        QTest::newRow("generisch ohne") << "~a.de,~b.de##.ad" << L({"N:.ad|a.de,b.de"});
+        QTest::newRow("seite ohne") << "a.de,~x.a.de,~y.b.de,b.de##.ad"
+                                    << L({"K:a.de=.ad", "K:b.de=.ad", "M:x.a.de=a.de .ad", "M:y.b.de=b.de .ad"});
+        QTest::newRow("ohne fremde") << "a.de,~b.de##.ad" << L({"K:a.de=.ad"});
+        QTest::newRow("ohne nur endung") << "a.de,~xa.de##.ad" << L({"K:a.de=.ad"});
+        QTest::newRow("tilde allein") << "~##.ad" << nichts;
+        // Extended selectors.
+        QTest::newRow("erweitert has") << "a.de#?#div:-abp-has(> span.x)"
+                                       << L({"F:a.de=[[\"alle\",\"div\"],[\"hat\",[[\"unter\",\"> span.x\"]]]]"});
+        QTest::newRow("erweitert text generisch") << "#?#.b:-abp-contains(Anzeige) > i"
+                                                  << L({"E:[[\"alle\",\".b\"],[\"text\",\"Anzeige\"],[\"unter\",\"> i\"]]"});
+        QTest::newRow("erweitert regex") << "a.de#?#p:has-text(/an(zei)ge/i)"
+                                         << L({"F:a.de=[[\"alle\",\"p\"],[\"re\",\"an(zei)ge\",\"i\"]]"});
+        QTest::newRow("erweitert verschachtelt")
+            << "a.de#?#div:-abp-has(span:-abp-contains(Werbung)).k"
+            << L({"F:a.de=[[\"alle\",\"div\"],[\"hat\",[[\"unter\",\"span\"],[\"text\",\"Werbung\"]]],"
+                  "[\"passt\",\".k\"]]"});
+        QTest::newRow("erweitert apostroph") << "a.de#?#p:-abp-contains(Don't)"
+                                             << L({"F:a.de=[[\"alle\",\"p\"],[\"text\",\"Don't\"]]"});
+        QTest::newRow("erweitert nach kombinator") << "#?#div > :-abp-contains(x)"
+                                                   << L({"E:[[\"alle\",\"div > *\"],[\"text\",\"x\"]]"});
+        QTest::newRow("erweitert ohne pseudo") << "a.de#?#.x" << L({"K:a.de=.x"});
+        QTest::newRow("erweitert nach doppelraute") << "a.de##.x:has-text(y)"
+                                                    << L({"F:a.de=[[\"alle\",\".x\"],[\"text\",\"y\"]]"});
+        QTest::newRow("erweitert ohne") << "~a.de#?#.x:has-text(y)"
+                                        << L({"N:[[\"alle\",\".x\"],[\"text\",\"y\"]]|a.de"});
+        QTest::newRow("offen") << "a.de#?#div:-abp-has(.x" << nichts;
+        QTest::newRow("zu viel zu") << "a.de#?#div:-abp-has(.x))" << nichts;
+        QTest::newRow("text offen") << "a.de#?#div:-abp-contains(a(b)" << nichts;
+        QTest::newRow("leeres has") << "a.de#?#div:-abp-has()" << nichts;
+        QTest::newRow("regex kaputt") << "a.de#?#p:has-text(/[/)" << nichts;
+        QTest::newRow("leerer text") << "a.de#?#div:-abp-contains()" << nichts;
+        QTest::newRow("properties") << "a.de#?#:-abp-properties(width: 1px)" << nichts;
+        QTest::newRow("im not") << "a.de#?#div:not(:-abp-contains(x))" << nichts;
+        QTest::newRow("liste") << "a.de#?#.a:-abp-has(.b), .c" << nichts;
+        QTest::newRow("geschwister danach") << "a.de#?#.a:-abp-has(.b) + .c" << nichts;
+        QTest::newRow("geschwister im has") << "a.de#?#.a:-abp-has(+ .c)" << nichts;
+        QTest::newRow("zu tief") << "a.de#?#a:has(b:has(c:has(d:has(e:has(f:has(g))))))" << nichts;
+        QTest::newRow("klammer im attribut")
+            << "a.de#?#a[title=\")\"]:has-text(x)" << L({"F:a.de=[[\"alle\",\"a[title=\\\")\\\"]\"],[\"text\",\"x\"]]"});
+        QTest::newRow("stil im erweiterten") << "a.de#?#div:has-text(x) { color: red }" << nichts;
+        // Page options of exception rules; the network exception stays.
+        QTest::newRow("generichide") << "@@||a.de^$generichide" << L({"A:a.de", "O:a.de=G"});
+        QTest::newRow("elemhide") << "@@||a.de^$elemhide" << L({"A:a.de", "O:a.de=E"});
+        QTest::newRow("document") << "@@||a.de^$document,subdocument" << L({"A:a.de", "O:a.de=E"});
+        QTest::newRow("gross") << "@@||A.De^$GenericHide" << L({"A:a.de", "O:a.de=G"});
+        QTest::newRow("pfad") << "@@||a.de/suche?$generichide" << L({"A:a.de", "O:a.de=G/suche?"});
+        QTest::newRow("adresse") << "@@://127.0.0.1$generichide" << L({"A:~127", "O:127.0.0.1=G"});
+        QTest::newRow("port") << "@@://localhost:$generichide" << L({"A:~localhost", "O:localhost=G"});
+        QTest::newRow("teiladresse") << "@@://10.0.0.$generichide" << L({"A:~10"});
+        QTest::newRow("teil domain") << "@@||music.amazon.$generichide" << L({"A:~amazon"});
+        QTest::newRow("platzhalter") << "@@||www.google.*/search?$generichide" << L({"A:~search"});
+        QTest::newRow("domain option") << "@@$generichide,domain=a.de|b.de"
+                                       << L({"A:@a.de", "A:@b.de", "O:a.de=G", "O:b.de=G"});
+        QTest::newRow("domain negiert") << "@@$generichide,domain=~a.de" << nichts;
+        QTest::newRow("dritt") << "@@||a.de^$generichide,third-party" << L({"A:a.de"});
+        QTest::newRow("ohne option") << "@@||a.de^$script" << L({"A:a.de"});
+    }
+    void zusatz()
+    {
+        QFETCH(QString, zeile);
+        QFETCH(QStringList, erwartet);
+        Behaelter b;
+        b.mit_zusatz = true;
+        b.rein(zeile);
+        QStringList bild = b.bild() + b.zusatz_bild();
+        bild.sort();
+        erwartet.sort();
+        QCOMPARE(bild, erwartet);
     }
 
     void reihenfolge_und_wiederholung()

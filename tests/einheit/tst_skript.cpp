@@ -83,6 +83,24 @@ private slots:
         QVERIFY(mit.contains(QStringLiteral("var css = \".__SEITEN__{}\";")));
     }
 
+    // Placeholders are filled in one walk: a text put in that spells a
+    // placeholder's name stays as it is; the extended-selector part goes in
+    // as a function expression.
+    void vorlage_fuellen_einmal()
+    {
+        const QString aus = vorlage_fuellen(QStringLiteral("a __X__ b __Y__ c __X__ __Z__"),
+                                            {{QLatin1StringView("__X__"), QStringLiteral("[__Y__]")},
+                                             {QLatin1StringView("__Y__"), QStringLiteral("(__X__)")}});
+        QCOMPARE(aus, QStringLiteral("a [__Y__] b (__X__) c [__Y__] __Z__"));
+        QVERIFY(ERWEITERT_JS().startsWith(QStringLiteral("// SPDX")));
+        QVERIFY(ERWEITERT_JS().endsWith(QLatin1Char(')')));
+        const QString skript = kosmetik_skript(QStringLiteral(".__ERWEITERT__{display:none!important}"));
+        // Once, as data: the key of the generic rule.
+        QCOMPARE(skript.count(QStringLiteral("__ERWEITERT__")), 1);
+        QVERIFY(skript.contains(QStringLiteral("\" .__ERWEITERT__ \"")));
+        QVERIFY(skript.contains(QStringLiteral("(function (plaene, blatt) {")));
+    }
+
     // Which generic rules wait for their class or id: only those whose
     // selector cannot match without an element carrying it.
     void kosmetik_teilen_data()

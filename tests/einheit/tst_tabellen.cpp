@@ -70,7 +70,70 @@ class TstTabellen : public QObject
 
     QTemporaryDir dir;
 
+    static QString css(QByteArrayView b) { return QString::fromUtf8(b); }
+
 private slots:
+    // Exceptions, left-out sites, extended selectors and page options end
+    // up where the page script looks for them, and no rule an exception
+    // without a site names is left anywhere.
+    void kosmetik_zusatz()
+    {
+        const QString pfad = dir.filePath(QStringLiteral("zusatz.txt"));
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("##.weg\n##.bleibt\nx.de##.weg\nx.de##.s\n#@#.weg\n#@#.gibtsnicht\n"
+                "y.de#@#.bleibt\n"
+                "~a.de,~b.de##.ohne\n~a.de##.zwei\n~c.a.de##.zwei\n~a.de##.bleibt\n"
+                "x.de,~sub.x.de##.n\n"
+                "#?#.e:-abp-contains(E)\nx.de#?#.f:-abp-has(.g)\n~c.de#?#.h:has-text(H)\n"
+                "@@||x.de^$generichide\n@@||y.de/suche?$elemhide\n");
+        f.close();
+        const std::shared_ptr<const Tabellen> t = tabellen_bauen({pfad}, 0);
+        const QString v = QStringLiteral("{display:none!important}");
+        QCOMPARE(t->generisch_css, ".bleibt" + v + ".ohne" + v + ".zwei" + v);
+        QCOMPARE(css(t->kosmetik.css(QStringLiteral("x.de"))), ".s" + v + ".n" + v);
+        const QString e(QChar(0x1e));
+        const QString plan_f = QStringLiteral("[[\"alle\",\".f\"],[\"hat\",[[\"unter\",\".g\"]]]]");
+        const QString plan_e = QStringLiteral("[[\"alle\",\".e\"],[\"text\",\"E\"]]");
+        const QString plan_h = QStringLiteral("[[\"alle\",\".h\"],[\"text\",\"H\"]]");
+        QCOMPARE(css(t->kosmetik.zusatz(QStringLiteral("x.de"))), "?" + plan_f + e + "G" + e);
+        QCOMPARE(css(t->kosmetik.zusatz(QStringLiteral("y.de"))), QStringLiteral("@.bleibt") + e + "E/suche?" + e);
+        QCOMPARE(css(t->kosmetik.zusatz(QStringLiteral("sub.x.de"))), QStringLiteral("-x.de .n") + e);
+        // Where every rule with the selector leaves the site out: a.de for
+        // ".ohne", c.a.de (inside a.de) for ".zwei"; ".bleibt" applies
+        // everywhere by its plain rule.
+        QCOMPARE(css(t->kosmetik.zusatz(QStringLiteral("a.de"))), QStringLiteral("~.ohne") + e);
+        QCOMPARE(css(t->kosmetik.zusatz(QStringLiteral("b.de"))), QStringLiteral("~.ohne") + e);
+        QCOMPARE(css(t->kosmetik.zusatz(QStringLiteral("c.a.de"))), QStringLiteral("~.zwei") + e);
+        QCOMPARE(css(t->kosmetik.zusatz(QStringLiteral("c.de"))), "~" + plan_h + e);
+        QCOMPARE(css(t->kosmetik.zusatz(QString())), "?" + plan_e + e + "?" + plan_h + e);
+        // The table the script reads: rules, then the entries after a tab.
+        const QString tabelle = t->kosmetik.tabelle();
+        QVERIFY(tabelle.contains("\nx.de\t.s" + v + ".n" + v + "\t?" + plan_f + e + "G" + e + "\n") ||
+                tabelle.endsWith("\nx.de\t.s" + v + ".n" + v + "\t?" + plan_f + e + "G" + e));
+        QVERIFY(tabelle.contains("\n\t\t?" + plan_e));
+        QCOMPARE(t->kosmetik_zahlen.generisch, 3);
+        QCOMPARE(t->kosmetik_zahlen.seiten, 2);
+        QCOMPARE(t->kosmetik_zahlen.erweitert, 3);
+        QCOMPARE(t->kosmetik_zahlen.ausnahmen, 3);
+        QCOMPARE(t->kosmetik_zahlen.optionen, 2);
+        QVERIFY(t->info.endsWith(QStringLiteral(" 8 Kosmetikregeln")));
+    }
+
+    // Exceptions and page options alone hide nothing: no entries, so no
+    // page gets a script for them.
+    void nur_ausnahmen()
+    {
+        const QString pfad = dir.filePath(QStringLiteral("nur.txt"));
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("x.de#@#.a\n@@||x.de^$generichide\n0.0.0.0 z.de\n");
+        f.close();
+        const std::shared_ptr<const Tabellen> t = tabellen_bauen({pfad}, 0);
+        QVERIFY(t->kosmetik.isEmpty());
+        QVERIFY(t->generisch_css.isEmpty());
+    }
+
     void teile_gleich_zeile_fuer_zeile()
     {
         const QString eins = dir.filePath(QStringLiteral("eins.txt"));

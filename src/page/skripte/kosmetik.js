@@ -19,8 +19,11 @@
     // document several milliseconds.
     var schluessel = __SCHLUESSEL__;
     var weitere_text = __WEITERE__;
-    // "\n" + domain + "\t" + rules per line; domains hold neither character,
-    // rules no line feed. Each rule ends in U+001F for VERSTECKEN.
+    // "\n" + domain + "\t" + rules per line, and "\t" + further entries
+    // (exceptions, left-out sites, extended selectors, page options) where
+    // there are any; domains hold neither character, rules and entries no
+    // control character. Each rule ends in U+001F for VERSTECKEN, each entry
+    // in U+001E.
     var seiten = __SEITEN__;
     // Bloom filter over the keys and the site table's domains (base64, two
     // bits per entry, FNV-1a over UTF-16 units): what it says no to is in
@@ -41,19 +44,144 @@
                (filter.charCodeAt(b2 >> 3) & (1 << (b2 & 7))) !== 0;
     }
     var VERSTECKEN = '{display:none!important}';
+    var ENDE = '\u001e';
+
+    // The lines of the site table for the host and its parent domains:
+    // [domain, rules, further entries].
+    var zeilen = [];
     var host = String(location.hostname).toLowerCase();
     while (host && seiten) {
         var i = vielleicht(host) ? seiten.indexOf('\n' + host + '\t') : -1;
         if (i >= 0) {
             var anfang = i + host.length + 2;
             var ende = seiten.indexOf('\n', anfang);
-            css += seiten.substring(anfang, ende < 0 ? seiten.length : ende).split('\u001f').join(VERSTECKEN);
+            var teile = seiten.substring(anfang, ende < 0 ? seiten.length : ende).split('\t');
+            zeilen.push([host, teile[0], teile[1] || '']);
         }
         var punkt = host.indexOf('.');
         host = punkt < 0 ? '' : host.substring(punkt + 1);
     }
 
+    // What the further entries say for this document (see KosmetikIndex::tabelle).
+    var ausnahme = Object.create(null);      // selectors (or plans) hidden nowhere here
+    var generisch_aus = Object.create(null); // generic rules that leave this site out
+    var ausser = Object.create(null);        // site + ' ' + selector -> rules of that site left out
+    var erweitert = [];                      // [site, plan]
+    var ohne_generisch = false, ohne_alles = false;
+    var adresse = null;
+    // An exception for some addresses of a site: the list's pattern against
+    // the address after the host (path, query, fragment).
+    function adresse_passt(muster) {
+        if (!muster)
+            return true;
+        if (adresse === null)
+            adresse = String(location.href).substring(String(location.origin).length);
+        var re = '^';
+        for (var j = 0; j < muster.length; j++) {
+            var c = muster.charAt(j);
+            if (c === '*')
+                re += '.*';
+            else if (c === '^')
+                re += '(?:[^\\w.%-]|$)';
+            else if (c === '|' && j === muster.length - 1)
+                re += '$';
+            else
+                re += c.replace(/[\\^$.*+?()[\]{}|\/-]/g, '\\$&');
+        }
+        try {
+            return new RegExp(re, 'i').test(adresse);
+        } catch (e) {
+            return false;
+        }
+    }
+    function eintraege_lesen(text, site) {
+        var liste = text ? text.split(ENDE) : [];
+        for (var j = 0; j < liste.length; j++) {
+            var e = liste[j], wert = e.substring(1);
+            switch (e.charAt(0)) {
+            case '@':
+                ausnahme[wert] = true;
+                break;
+            case '~':
+                generisch_aus[wert] = true;
+                break;
+            case '-':
+                ausser[wert] = (ausser[wert] || 0) + 1;
+                break;
+            case '?':
+                erweitert.push([site, wert]);
+                break;
+            case 'G':
+                ohne_generisch = ohne_generisch || adresse_passt(wert);
+                break;
+            case 'E':
+                ohne_alles = ohne_alles || adresse_passt(wert);
+                break;
+            }
+        }
+    }
+    for (var z = 0; z < zeilen.length; z++)
+        eintraege_lesen(zeilen[z][2], zeilen[z][0]);
+    // A rule of a site applies unless an exception names its selector here or
+    // a rule of a subdomain tells that this one leaves it out.
+    function seitenregel_gilt(site, text) {
+        if (ausnahme[text])
+            return false;
+        var k = site + ' ' + text;
+        if (ausser[k] > 0) {
+            ausser[k]--;
+            return false;
+        }
+        return true;
+    }
+    function generisch_gilt(text) {
+        return !ausnahme[text] && !generisch_aus[text];
+    }
+    var plaene = [];
+    for (var p = 0; p < erweitert.length; p++)
+        if (seitenregel_gilt(erweitert[p][0], erweitert[p][1]))
+            plaene.push(erweitert[p][1]);
+    var seiten_css = '';
+    for (z = 0; z < zeilen.length; z++) {
+        var regeln_der_seite = zeilen[z][1].split('\u001f');
+        for (var r = 0; r < regeln_der_seite.length; r++)
+            if (regeln_der_seite[r] && seitenregel_gilt(zeilen[z][0], regeln_der_seite[r]))
+                seiten_css += regeln_der_seite[r] + VERSTECKEN;
+    }
+    if (ohne_alles) {
+        css = '';
+        schluessel = '';
+        plaene = [];
+    } else {
+        if (ohne_generisch) {
+            css = '';
+            schluessel = '';
+        } else {
+            // Generic extended selectors: the line of the empty domain.
+            var g = seiten ? seiten.indexOf('\n\t\t') : -1;
+            if (g >= 0) {
+                var g_ende = seiten.indexOf('\n', g + 3);
+                var allgemein = seiten.substring(g + 3, g_ende < 0 ? seiten.length : g_ende).split(ENDE);
+                for (var a = 0; a < allgemein.length; a++)
+                    if (allgemein[a].charAt(0) === '?' && generisch_gilt(allgemein[a].substring(1)))
+                        plaene.push(allgemein[a].substring(1));
+            }
+            if (Object.keys(ausnahme).length || Object.keys(generisch_aus).length) {
+                var immer = css.split(VERSTECKEN);
+                css = '';
+                for (var m = 0; m < immer.length; m++)
+                    if (immer[m] && generisch_gilt(immer[m]))
+                        css += immer[m] + VERSTECKEN;
+            }
+        }
+        css += seiten_css;
+    }
+
     // A second run for the same document (new lists) starts over.
+    if (window.__nk_erweitert_halt) {
+        window.__nk_erweitert_halt();
+        window.__nk_erweitert_halt = null;
+    }
     if (window.__nk_kosmetik_beobachter) {
         window.__nk_kosmetik_beobachter.disconnect();
         window.__nk_kosmetik_beobachter = null;
@@ -91,6 +219,8 @@
         }
     }
 
+    if (plaene.length)
+        window.__nk_erweitert_halt = (__ERWEITERT__)(plaene, blatt);
     if (!schluessel)
         return;
     var gesehen = Object.create(null); // keys this document has looked up
@@ -115,13 +245,14 @@
     function regeln_zu(k) {
         if (!vielleicht(k) || schluessel.indexOf(' ' + k + ' ') < 0)
             return [];
-        var regeln = [k + VERSTECKEN];
+        var regeln = generisch_gilt(k) ? [k + VERSTECKEN] : [];
         if (weitere === null)
             weitere = JSON.parse(weitere_text);
         var mehr = Object.prototype.hasOwnProperty.call(weitere, k) ? weitere[k] : null;
         if (mehr)
             for (var j = 0; j < mehr.length; j++)
-                regeln.push(mehr[j] + VERSTECKEN);
+                if (generisch_gilt(mehr[j]))
+                    regeln.push(mehr[j] + VERSTECKEN);
         return regeln;
     }
 
@@ -136,15 +267,24 @@
             regel_setzen(regeln[j]);
     }
 
+    // Pages repeat the same class attribute on many elements: each text is
+    // taken apart once, and reading the attribute is cheaper than the
+    // element's class list.
+    var klassen_gesehen = Object.create(null);
+    var LEER = /[ \t\n\f\r]+/;
     function element_pruefen(el) {
         // Not `el.id`: a form's field named "id" would answer for it.
         var id = el.getAttribute('id');
         if (id)
             nachsehen('#' + id);
-        var klassen = el.classList;
-        if (klassen)
-            for (var j = 0; j < klassen.length; j++)
-                nachsehen('.' + klassen[j]);
+        var klassen = el.getAttribute('class');
+        if (!klassen || klassen_gesehen[klassen])
+            return;
+        klassen_gesehen[klassen] = true;
+        var teile = klassen.split(LEER);
+        for (var j = 0; j < teile.length; j++)
+            if (teile[j])
+                nachsehen('.' + teile[j]);
     }
 
     // An element and everything below it, unless an element above it was

@@ -1,0 +1,297 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Nebelkauz developers
+#include "filter/erweitert.h"
+
+#include "filter/klassifizierer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace {
+
+enum class PseudoArt
+{
+    Hat,
+    Text,
+};
+
+struct Pseudo
+{
+    QLatin1StringView name; // with its opening parenthesis
+    PseudoArt art;
+};
+
+const Pseudo PSEUDOS[] = {
+    {QLatin1StringView(":-abp-has("), PseudoArt::Hat},
+    {QLatin1StringView(":has("), PseudoArt::Hat},
+    {QLatin1StringView(":-abp-contains("), PseudoArt::Text},
+    {QLatin1StringView(":has-text("), PseudoArt::Text},
+    {QLatin1StringView(":contains("), PseudoArt::Text},
+};
+
+bool ist_kombinator(QChar c)
+{
+    return c == QLatin1Char('>') || c == QLatin1Char('+') || c == QLatin1Char('~');
+}
+
+// A plain stretch of CSS between the extended pseudo-classes: nothing that
+// could end a style rule, and none of the extensions (those nested inside a
+// standard pseudo-class such as ":not()" cannot be carried out).
+bool css_brauchbar(QStringView s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < 0x20 || c == '{' || c == '}' || (c == '/' && i + 1 < s.size() && s[i + 1] == QLatin1Char('*')))
+            return false;
+    }
+    for (std::string_view m : KOSMETIK_UNTERSTUETZT_NICHT)
+        if (s.contains(QLatin1StringView(m.data(), qsizetype(m.size()))))
+            return false;
+    return true;
+}
+
+// A selector that may end in a combinator or a blank ("div > ") selects every
+// element there.
+QString ergaenzt(QStringView s)
+{
+    const QStringView t = s.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("*");
+    if (ist_kombinator(t.back()) || s.back().isSpace())
+        return t.toString() + QStringLiteral(" *");
+    return t.toString();
+}
+
+// The matching closing parenthesis of a pseudo-class's argument that starts
+// at `von`, or -1. A selector argument honours quotes and brackets; a text
+// argument only backslash escapes (an apostrophe in text is no quote).
+qsizetype argument_ende(QStringView s, qsizetype von, bool selektor)
+{
+    int tiefe = 1;
+    QChar quote;
+    for (qsizetype i = von; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('\\')) {
+            ++i;
+            continue;
+        }
+        if (selektor) {
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+                continue;
+            }
+            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+                continue;
+            }
+        }
+        if (c == QLatin1Char('('))
+            ++tiefe;
+        else if (c == QLatin1Char(')') && --tiefe == 0)
+            return i;
+    }
+    return -1;
+}
+
+struct Leser
+{
+    QJsonArray plan;
+    bool relativ;
+    bool erster_schritt = true;
+
+    bool css_schritt(QStringView t)
+    {
+        if (!css_brauchbar(t))
+            return false;
+        if (erster_schritt) {
+            erster_schritt = false;
+            const QStringView v = t.trimmed();
+            if (relativ && !v.isEmpty() && (v[0] == QLatin1Char('+') || v[0] == QLatin1Char('~')))
+                return false;
+            plan.append(QJsonArray{relativ ? QStringLiteral("unter") : QStringLiteral("alle"), ergaenzt(t)});
+            return true;
+        }
+        if (t.isEmpty())
+            return true;
+        // What follows a pseudo-class: more of the same compound, then a
+        // combinator and the selector below it.
+        qsizetype i = 0;
+        int klammer = 0, eckig = 0;
+        QChar quote;
+        for (; i < t.size(); ++i) {
+            const QChar c = t[i];
+            if (c == QLatin1Char('\\')) {
+                ++i;
+                continue;
+            }
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+                continue;
+            }
+            if (c == QLatin1Char('"') || c == QLatin1Char('\''))
+                quote = c;
+            else if (c == QLatin1Char('['))
+                ++eckig;
+            else if (c == QLatin1Char(']'))
+                --eckig;
+            else if (c == QLatin1Char('('))
+                ++klammer;
+            else if (c == QLatin1Char(')'))
+                --klammer;
+            else if (!klammer && !eckig && (c.isSpace() || ist_kombinator(c)))
+                break;
+        }
+        const QStringView verbund = t.first(qMin(i, t.size()));
+        const QStringView rest = t.sliced(qMin(i, t.size())).trimmed();
+        if (!verbund.isEmpty())
+            plan.append(QJsonArray{QStringLiteral("passt"), verbund.toString()});
+        if (!rest.isEmpty()) {
+            if (rest[0] == QLatin1Char('+') || rest[0] == QLatin1Char('~'))
+                return false;
+            plan.append(QJsonArray{QStringLiteral("unter"), ergaenzt(rest)});
+        }
+        return true;
+    }
+};
+
+bool text_schritt(QStringView arg, QJsonArray &plan)
+{
+    if (arg.isEmpty())
+        return false;
+    if (arg.size() > 2 && arg[0] == QLatin1Char('/')) {
+        const qsizetype ende = arg.lastIndexOf(QLatin1Char('/'));
+        const QStringView flags = arg.sliced(ende + 1);
+        bool ok = ende > 1;
+        for (QChar f : flags)
+            ok = ok && QStringView(u"imsu").contains(f);
+        // The page's engine has the last word; what no engine can compile is refused here.
+        if (ok && !QRegularExpression(arg.sliced(1, ende - 1).toString()).isValid())
+            return false;
+        if (ok) {
+            plan.append(QJsonArray{QStringLiteral("re"), arg.sliced(1, ende - 1).toString(), flags.toString()});
+            return true;
+        }
+    }
+    plan.append(QJsonArray{QStringLiteral("text"), arg.toString()});
+    return true;
+}
+
+// Reads `s` into `plan`; `prozedural` tells whether it held an extended
+// pseudo-class at its top level.
+bool lesen(QStringView s, bool relativ, int tiefe, QJsonArray &plan, bool &prozedural)
+{
+    if (tiefe > ERWEITERT_TIEFE)
+        return false;
+    Leser leser{{}, relativ};
+    prozedural = false;
+    bool komma = false;
+    int klammer = 0, eckig = 0;
+    QChar quote;
+    qsizetype seg = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('\\')) {
+            ++i;
+            continue;
+        }
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            ++eckig;
+            continue;
+        }
+        if (c == QLatin1Char(']')) {
+            if (--eckig < 0)
+                return false;
+            continue;
+        }
+        if (eckig)
+            continue;
+        if (c == QLatin1Char('(')) {
+            ++klammer;
+            continue;
+        }
+        if (c == QLatin1Char(')')) {
+            if (--klammer < 0)
+                return false;
+            continue;
+        }
+        if (klammer)
+            continue;
+        if (c == QLatin1Char(','))
+            komma = true;
+        if (c != QLatin1Char(':'))
+            continue;
+        const QStringView ab = s.sliced(i);
+        const Pseudo *gefunden = nullptr;
+        for (const Pseudo &p : PSEUDOS)
+            if (ab.startsWith(p.name)) {
+                gefunden = &p;
+                break;
+            }
+        if (!gefunden)
+            continue;
+        if (!leser.css_schritt(s.sliced(seg, i - seg)))
+            return false;
+        const qsizetype anfang = i + gefunden->name.size();
+        const qsizetype ende = argument_ende(s, anfang, gefunden->art == PseudoArt::Hat);
+        if (ende < 0)
+            return false;
+        const QStringView arg = s.sliced(anfang, ende - anfang);
+        if (gefunden->art == PseudoArt::Hat) {
+            QJsonArray unter;
+            bool unter_prozedural = false;
+            if (arg.trimmed().isEmpty() || !lesen(arg, true, tiefe + 1, unter, unter_prozedural))
+                return false;
+            leser.plan.append(QJsonArray{QStringLiteral("hat"), unter});
+        } else if (!text_schritt(arg, leser.plan)) {
+            return false;
+        }
+        prozedural = true;
+        i = ende;
+        seg = ende + 1;
+    }
+    if (!quote.isNull() || klammer || eckig)
+        return false;
+    if (!prozedural) {
+        if (!relativ)
+            return true; // plain CSS: the caller files it as such
+        const QStringView v = s.trimmed();
+        if (v.isEmpty() || v[0] == QLatin1Char('+') || v[0] == QLatin1Char('~') || !css_brauchbar(s))
+            return false;
+        plan = QJsonArray{QJsonArray{QStringLiteral("unter"), ergaenzt(s)}};
+        return true;
+    }
+    if (komma || !leser.css_schritt(s.sliced(seg)))
+        return false;
+    plan = leser.plan;
+    return true;
+}
+
+} // namespace
+
+ErweitertArt erweitert_lesen(QStringView selektor, QString &plan)
+{
+    plan.clear();
+    selektor = selektor.trimmed();
+    if (selektor.isEmpty() || selektor.size() > ERWEITERT_MAX_ZEICHEN)
+        return ErweitertArt::Unbrauchbar;
+    QJsonArray schritte;
+    bool prozedural = false;
+    if (!lesen(selektor, false, 0, schritte, prozedural))
+        return ErweitertArt::Unbrauchbar;
+    if (!prozedural)
+        return ErweitertArt::Css;
+    plan = QString::fromUtf8(QJsonDocument(schritte).toJson(QJsonDocument::Compact));
+    return ErweitertArt::Plan;
+}
