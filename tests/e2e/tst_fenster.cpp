@@ -75,7 +75,7 @@ class TestFenster : public QObject
     testhelfer::Testbrowser *b = nullptr;
     QStringList fragen;
 
-    QToolBar *leiste() const { return b->findChild<QToolBar *>(); }
+    QToolBar *leiste() const { return b->findChild<QToolBar *>(QStringLiteral("werkzeugleiste")); }
 
     void eingeben(const QString &text)
     {

@@ -156,6 +156,9 @@ private slots:
         _b->tab_schliessen(_b->tabs()->indexOf(tab));
         _b->kern().sitzung_loeschen();
         QVERIFY(warte_bis([&] { return _b->tabs()->count() == 1; }));
+        // The fresh tab's start settles first: its events may clear the status bar.
+        QVERIFY(warte_bis([&] { return !_b->aktuell()->page()->isLoading(); }));
+        QTest::qWait(300);
         strg_umschalt_t();
         QTest::qWait(200);
         QCOMPARE(_b->tabs()->count(), 1);

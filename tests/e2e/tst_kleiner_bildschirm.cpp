@@ -44,7 +44,7 @@ class TestKleinerBildschirm : public QObject
     std::unique_ptr<Einstellungen> _einst;
     std::unique_ptr<testhelfer::Testbrowser> _b;
 
-    QToolBar *leiste() const { return _b->findChild<QToolBar *>(); }
+    QToolBar *leiste() const { return _b->findChild<QToolBar *>(QStringLiteral("werkzeugleiste")); }
     QToolButton *ueberlauf() const
     {
         return leiste()->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));

@@ -79,7 +79,7 @@ class TestVollbild : public QObject
     bool leisten_sichtbar() const
     {
         return _b->menuBar()->isVisible() && _b->statusBar()->isVisible() && _b->tabs()->tabBar()->isVisible()
-               && _b->findChild<QToolBar *>()->isVisible();
+               && _b->findChild<QToolBar *>(QStringLiteral("werkzeugleiste"))->isVisible();
     }
     bool im_vollbild(Ansicht *tab)
     {
