@@ -63,6 +63,23 @@ QString ergaenzt(QStringView s)
     return t.toString();
 }
 
+// Whether `c` belongs to a quoted string of a selector (opens, closes or
+// stands in it), so that it is none of the selector's structure; `quote`
+// holds the open quote character between calls.
+bool im_zitat(QChar c, QChar &quote)
+{
+    if (!quote.isNull()) {
+        if (c == quote)
+            quote = QChar();
+        return true;
+    }
+    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+        quote = c;
+        return true;
+    }
+    return false;
+}
+
 // The matching closing parenthesis of a pseudo-class's argument that starts
 // at `von`, or -1. A selector argument honours quotes and brackets; a text
 // argument only backslash escapes (an apostrophe in text is no quote).
@@ -76,17 +93,8 @@ qsizetype argument_ende(QStringView s, qsizetype von, bool selektor)
             ++i;
             continue;
         }
-        if (selektor) {
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-                continue;
-            }
-            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-                continue;
-            }
-        }
+        if (selektor && im_zitat(c, quote))
+            continue;
         if (c == QLatin1Char('('))
             ++tiefe;
         else if (c == QLatin1Char(')') && --tiefe == 0)
@@ -126,14 +134,9 @@ struct Leser
                 ++i;
                 continue;
             }
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
+            if (im_zitat(c, quote))
                 continue;
-            }
-            if (c == QLatin1Char('"') || c == QLatin1Char('\''))
-                quote = c;
-            else if (c == QLatin1Char('['))
+            if (c == QLatin1Char('['))
                 ++eckig;
             else if (c == QLatin1Char(']'))
                 --eckig;
@@ -197,15 +200,8 @@ bool lesen(QStringView s, bool relativ, int tiefe, QJsonArray &plan, bool &proze
             ++i;
             continue;
         }
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
+        if (im_zitat(c, quote))
             continue;
-        }
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-            continue;
-        }
         if (c == QLatin1Char('[')) {
             ++eckig;
             continue;

@@ -21,6 +21,20 @@ QString SeitenDialoge::titel_fuer(const QUrl &herkunft)
     return QStringLiteral("Diese Seite");
 }
 
+std::optional<dialoge::SeitenAntwort> SeitenDialoge::_zeigen(dialoge::SeitenDialog &d)
+{
+    d.stumm_angebot = ++_anzahl > 1;
+    // The box runs an event loop of its own: the page (and this) may be gone after it.
+    QPointer<SeitenDialoge> selbst(this);
+    ++_tiefe;
+    dialoge::SeitenAntwort antwort = dialoge::seiten_dialog(_fenster.dialog_eltern(), d, &_offen);
+    if (!selbst)
+        return std::nullopt;
+    --_tiefe;
+    _stumm = _stumm || antwort.stumm;
+    return antwort;
+}
+
 void SeitenDialoge::meldung(const QUrl &herkunft, const QString &text)
 {
     if (_stumm)
@@ -29,15 +43,7 @@ void SeitenDialoge::meldung(const QUrl &herkunft, const QString &text)
     d.art = dialoge::SeitenArt::Meldung;
     d.titel = titel_fuer(herkunft);
     d.text = dialoge::klartext_kuerzen(text, TEXT_ZEICHEN, TEXT_ZEILEN);
-    d.stumm_angebot = ++_anzahl > 1;
-    // The box runs an event loop of its own: the page (and this) may be gone after it.
-    QPointer<SeitenDialoge> selbst(this);
-    ++_tiefe;
-    const dialoge::SeitenAntwort antwort = dialoge::seiten_dialog(_fenster.dialog_eltern(), d, &_offen);
-    if (!selbst)
-        return;
-    --_tiefe;
-    _stumm = _stumm || antwort.stumm;
+    _zeigen(d);
 }
 
 bool SeitenDialoge::bestaetigung(const QUrl &herkunft, const QString &text)
@@ -48,15 +54,8 @@ bool SeitenDialoge::bestaetigung(const QUrl &herkunft, const QString &text)
     d.art = dialoge::SeitenArt::Bestaetigung;
     d.titel = titel_fuer(herkunft);
     d.text = dialoge::klartext_kuerzen(text, TEXT_ZEICHEN, TEXT_ZEILEN);
-    d.stumm_angebot = ++_anzahl > 1;
-    QPointer<SeitenDialoge> selbst(this);
-    ++_tiefe;
-    const dialoge::SeitenAntwort antwort = dialoge::seiten_dialog(_fenster.dialog_eltern(), d, &_offen);
-    if (!selbst)
-        return false;
-    --_tiefe;
-    _stumm = _stumm || antwort.stumm;
-    return antwort.ok;
+    const std::optional<dialoge::SeitenAntwort> antwort = _zeigen(d);
+    return antwort && antwort->ok;
 }
 
 bool SeitenDialoge::verlassen(const QUrl &herkunft)
@@ -67,15 +66,8 @@ bool SeitenDialoge::verlassen(const QUrl &herkunft)
     dialoge::SeitenDialog d;
     d.art = dialoge::SeitenArt::Verlassen;
     d.titel = titel_fuer(herkunft);
-    d.stumm_angebot = ++_anzahl > 1;
-    QPointer<SeitenDialoge> selbst(this);
-    ++_tiefe;
-    const dialoge::SeitenAntwort antwort = dialoge::seiten_dialog(_fenster.dialog_eltern(), d, &_offen);
-    if (!selbst)
-        return true;
-    --_tiefe;
-    _stumm = _stumm || antwort.stumm;
-    return antwort.ok;
+    const std::optional<dialoge::SeitenAntwort> antwort = _zeigen(d);
+    return !antwort || antwort->ok;
 }
 
 bool SeitenDialoge::eingabe(const QUrl &herkunft, const QString &text, const QString &vorgabe, QString *ergebnis)
@@ -89,17 +81,12 @@ bool SeitenDialoge::eingabe(const QUrl &herkunft, const QString &text, const QSt
     // A single line: the default text is the start of what the user types.
     // No "…" in it: it would become part of the answer.
     d.vorgabe = dialoge::klartext_kuerzen(erste_zeichen(vorgabe, VORGABE_ZEICHEN), VORGABE_ZEICHEN, 1);
-    d.stumm_angebot = ++_anzahl > 1;
-    QPointer<SeitenDialoge> selbst(this);
-    ++_tiefe;
-    dialoge::SeitenAntwort antwort = dialoge::seiten_dialog(_fenster.dialog_eltern(), d, &_offen);
-    if (!selbst)
+    const std::optional<dialoge::SeitenAntwort> antwort = _zeigen(d);
+    if (!antwort)
         return false;
-    --_tiefe;
-    _stumm = _stumm || antwort.stumm;
-    if (antwort.ok && ergebnis)
-        *ergebnis = antwort.eingabe;
-    return antwort.ok;
+    if (antwort->ok && ergebnis)
+        *ergebnis = antwort->eingabe;
+    return antwort->ok;
 }
 
 void SeitenDialoge::vom_nutzer_navigiert()

@@ -2,9 +2,12 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #pragma once
 
+#include "app/dialoge_eingabe.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 class QDialog;
 class QUrl;
@@ -46,6 +49,10 @@ public:
     static QString titel_fuer(const QUrl &herkunft);
 
 private:
+    // Shows `d` (the silence offered from the page's second box on); none
+    // when this object went away while the box was open.
+    std::optional<dialoge::SeitenAntwort> _zeigen(dialoge::SeitenDialog &d);
+
     SeitenFenster &_fenster;
     int _anzahl = 0;
     bool _stumm = false;
