@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QTest>
+#include <QUrlQuery>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -386,8 +387,13 @@ void TstFingerabdruck::initTestCase()
     server.setze_handler([bild](const Anfrage &anfrage) -> std::optional<Antwort> {
         const QUrl url(anfrage.url);
         Antwort antwort;
-        if (url.path() == QLatin1String("/kind"))
+        if (url.path() == QLatin1String("/kind")) {
             antwort.body = seite_html({}, "<script>" + kind_skript({}) + "</script>");
+            // A slow frame keeps its blank first document long enough for the
+            // page to read it however busy the machine is.
+            if (QUrlQuery(url).hasQueryItem(QStringLiteral("langsam")))
+                antwort.verzoegerung_ms = 3000;
+        }
         else if (url.path() == QLatin1String("/eltern"))
             antwort.body = rahmen_eltern();
         else if (url.path() == QLatin1String("/statisch"))
@@ -1126,11 +1132,11 @@ void TstFingerabdruck::spaete_rahmen_data()
     QTest::newRow("embed per innerHTML") << "var d = document.createElement('div'); document.body.appendChild(d); d.innerHTML = '<embed type=text/html src=http://zwei.test/kind?name=i>'; var e = d.firstChild;" << false;
     // Open: hidden at insertion, shown and laid out by the page's own script,
     // which reads the frame in the same breath.
-    QTest::newRow("object im selben Skript gezeigt") << "var e = document.createElement('object'); e.type = 'text/html'; e.data = 'http://zwei.test/kind?name=o'; e.style.display = 'none'; document.body.appendChild(e); e.style.display = '';" << false;
+    QTest::newRow("object im selben Skript gezeigt") << "var e = document.createElement('object'); e.type = 'text/html'; e.data = 'http://zwei.test/kind?name=o&langsam=1'; e.style.display = 'none'; document.body.appendChild(e); e.style.display = '';" << false;
     // Frameless at insertion: the frame comes with a later layout of the
     // engine's own, in a page that is shown.
-    QTest::newRow("object später gezeigt") << "var e = document.createElement('object'); e.type = 'text/html'; e.data = 'http://zwei.test/kind?name=o'; e.style.display = 'none'; document.body.appendChild(e); setTimeout(function () { e.style.display = ''; }, 20);" << true;
-    QTest::newRow("object Vorfahr gezeigt") << "var s = document.createElement('style'); s.textContent = '.nk_weg { display: none }'; document.head.appendChild(s); var d = document.createElement('div'); d.className = 'nk_weg'; var e = document.createElement('object'); e.type = 'text/html'; e.data = 'http://zwei.test/kind?name=o'; d.appendChild(e); document.body.appendChild(d); setTimeout(function () { d.className = ''; }, 20);" << true;
+    QTest::newRow("object später gezeigt") << "var e = document.createElement('object'); e.type = 'text/html'; e.data = 'http://zwei.test/kind?name=o&langsam=1'; e.style.display = 'none'; document.body.appendChild(e); setTimeout(function () { e.style.display = ''; }, 20);" << true;
+    QTest::newRow("object Vorfahr gezeigt") << "var s = document.createElement('style'); s.textContent = '.nk_weg { display: none }'; document.head.appendChild(s); var d = document.createElement('div'); d.className = 'nk_weg'; var e = document.createElement('object'); e.type = 'text/html'; e.data = 'http://zwei.test/kind?name=o&langsam=1'; d.appendChild(e); document.body.appendChild(d); setTimeout(function () { d.className = ''; }, 20);" << true;
 }
 
 // Frames that appear later, read through window[0] as soon as they exist.
