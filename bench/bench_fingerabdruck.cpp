@@ -92,6 +92,12 @@ double median(QList<double> werte)
     return werte.isEmpty() ? 0.0 : werte[werte.size() / 2];
 }
 
+double viertel(QList<double> werte)
+{
+    std::sort(werte.begin(), werte.end());
+    return werte.isEmpty() ? 0.0 : werte[werte.size() / 4];
+}
+
 double mittel(const QList<double> &werte)
 {
     double summe = 0;
@@ -159,26 +165,43 @@ int main(int argc, char **argv)
 
     const QString zaehlen_js = QStringLiteral("(function () { var t = performance.now();"
                                              " for (var i = 0; i < 2000; i++) window.length; return performance.now() - t; })()");
-    QList<double> mit, ohne, eigen, zaehlen;
+    QList<double> mit, ohne, leer, eigen, zaehlen;
+    // The three loads of a run take turns in first place: the load after a
+    // change of scripts is often slower, whichever it is.
     for (int i = 0; i < laeufe; ++i) {
-        skript(seite_, QString());
-        if (!laden(seite_, url))
-            return 1;
-        ohne << js(seite_, dcl).toDouble();
-        skript(seite_, fp);
-        if (!laden(seite_, url))
-            return 1;
-        mit << js(seite_, dcl).toDouble();
-        if (rahmen > 0) // what a page pays that walks its frames, as ad scripts do
-            zaehlen << js(seite_, zaehlen_js).toDouble();
+        for (int k = 0; k < 3; ++k) {
+            switch ((i + k) % 3) {
+            case 0:
+                skript(seite_, QString());
+                if (!laden(seite_, url))
+                    return 1;
+                ohne << js(seite_, dcl).toDouble();
+                break;
+            case 1:
+                // Control: what any script injected at document creation costs.
+                skript(seite_, QStringLiteral("void 0;"));
+                if (!laden(seite_, url))
+                    return 1;
+                leer << js(seite_, dcl).toDouble();
+                break;
+            default:
+                skript(seite_, fp);
+                if (!laden(seite_, url))
+                    return 1;
+                mit << js(seite_, dcl).toDouble();
+                if (rahmen > 0) // what a page pays that walks its frames, as ad scripts do
+                    zaehlen << js(seite_, zaehlen_js).toDouble();
+            }
+        }
         skript(seite_, gemessen);
         if (!laden(seite_, url))
             return 1;
         eigen << js(seite_, QStringLiteral("window.nk_t1 - window.nk_t0")).toDouble();
     }
     std::printf("runs: %d, sections %d, frames %d\n", laeufe, maske, rahmen);
-    std::printf("DOMContentLoaded without script: median %.2f ms, mean %.2f ms\n", median(ohne), mittel(ohne));
-    std::printf("DOMContentLoaded with script:    median %.2f ms, mean %.2f ms\n", median(mit), mittel(mit));
+    std::printf("DOMContentLoaded without script: median %.2f ms, lower quartile %.2f ms, mean %.2f ms\n", median(ohne), viertel(ohne), mittel(ohne));
+    std::printf("DOMContentLoaded, an empty script: median %.2f ms, lower quartile %.2f ms, mean %.2f ms\n", median(leer), viertel(leer), mittel(leer));
+    std::printf("DOMContentLoaded with script:    median %.2f ms, lower quartile %.2f ms, mean %.2f ms\n", median(mit), viertel(mit), mittel(mit));
     std::printf("script run time in the page:     median %.3f ms, mean %.3f ms\n", median(eigen), mittel(eigen));
     if (rahmen > 0)
         std::printf("2000 reads of window.length:     median %.2f ms, mean %.2f ms\n", median(zaehlen), mittel(zaehlen));
