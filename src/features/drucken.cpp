@@ -26,6 +26,8 @@ Drucken::Drucken(QMainWindow *fenster) : QObject(fenster), _fenster(fenster) {}
 
 Drucken::~Drucken() = default;
 
+bool Drucken::offen() const { return _laeuft || _dialog; }
+
 QString Drucken::dateiname(const QString &titel)
 {
     QString name;

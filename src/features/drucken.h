@@ -32,6 +32,8 @@ public:
     void drucken(QWebEngineView *ansicht);
     void als_pdf(QWebEngineView *ansicht);
     bool beschaeftigt() const { return _laeuft; }
+    // The print dialog is open or a job is running.
+    bool offen() const;
 
     // A file name for the page's PDF from its title (page-controlled): no
     // path separators, no control characters, not hidden, not too long;

@@ -67,6 +67,8 @@ bool SeitenDialoge::verlassen(const QUrl &herkunft)
     d.art = dialoge::SeitenArt::Verlassen;
     d.titel = titel_fuer(herkunft);
     const std::optional<dialoge::SeitenAntwort> antwort = _zeigen(d);
+    if (antwort && !antwort->ok)
+        emit geblieben();
     return !antwort || antwort->ok;
 }
 
@@ -89,10 +91,28 @@ bool SeitenDialoge::eingabe(const QUrl &herkunft, const QString &text, const QSt
     return antwort->ok;
 }
 
+bool SeitenDialoge::drucken_erlaubt(const QUrl &herkunft)
+{
+    if (_stumm || _tiefe > 0)
+        return false;
+    if (!_gedruckt) {
+        _gedruckt = true;
+        ++_anzahl; // a box after the print dialog offers the silence
+        return true;
+    }
+    dialoge::SeitenDialog d;
+    d.art = dialoge::SeitenArt::Bestaetigung;
+    d.titel = titel_fuer(herkunft);
+    d.text = QStringLiteral("Die Seite möchte erneut drucken. Druckdialog öffnen?");
+    const std::optional<dialoge::SeitenAntwort> antwort = _zeigen(d);
+    return antwort && antwort->ok;
+}
+
 void SeitenDialoge::vom_nutzer_navigiert()
 {
     _anzahl = 0;
     _stumm = false;
+    _gedruckt = false;
 }
 
 void SeitenDialoge::abbrechen()

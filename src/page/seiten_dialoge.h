@@ -37,6 +37,10 @@ public:
     // The leave-page question; true: leave.
     bool verlassen(const QUrl &herkunft);
     bool eingabe(const QUrl &herkunft, const QString &text, const QString &vorgabe, QString *ergebnis);
+    // The page's window.print(): whether the print dialog may open. The
+    // first request of a page opens it at once; every further one is a box
+    // of the page like the others (and may silence it).
+    bool drucken_erlaubt(const QUrl &herkunft);
 
     // A navigation the user started: the page may speak again.
     void vom_nutzer_navigiert();
@@ -48,6 +52,10 @@ public:
     // The box's title for a page of `herkunft`: its host, or what it is.
     static QString titel_fuer(const QUrl &herkunft);
 
+signals:
+    // The user answered the leave-page question with "Bleiben".
+    void geblieben();
+
 private:
     // Shows `d` (the silence offered from the page's second box on); none
     // when this object went away while the box was open.
@@ -57,5 +65,6 @@ private:
     int _anzahl = 0;
     bool _stumm = false;
     int _tiefe = 0; // boxes open right now (a box of another tab may nest)
+    bool _gedruckt = false; // the page asked to print since the user's last navigation
     QPointer<QDialog> _offen;
 };

@@ -62,7 +62,7 @@ Browser::Browser(Schutzkern &kern, Beginn beginn)
     _tabs = new QTabWidget(this);
     _tabs->setDocumentMode(true);
     _tabs->setTabsClosable(true);
-    connect(_tabs, &QTabWidget::tabCloseRequested, this, &Browser::tab_schliessen);
+    connect(_tabs, &QTabWidget::tabCloseRequested, this, &Browser::tab_zumachen);
     connect(_tabs, &QTabWidget::currentChanged, this, &Browser::_tab_gewechselt);
     setCentralWidget(_tabs);
 
@@ -225,8 +225,9 @@ void Browser::_werkzeugleiste()
 
     // Outside the toolbar, on the window itself, so they work anywhere in it.
     auto *schliessen = new QAction(this);
+    schliessen->setObjectName(QStringLiteral("tab_schliessen"));
     schliessen->setShortcut(QKeySequence(QStringLiteral("Ctrl+W"), QKeySequence::PortableText));
-    connect(schliessen, &QAction::triggered, this, [this] { tab_schliessen(_tabs->currentIndex()); });
+    connect(schliessen, &QAction::triggered, this, [this] { tab_zumachen(_tabs->currentIndex()); });
     addAction(schliessen);
 
     auto *wieder = new QAction(this);

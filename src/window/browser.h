@@ -50,6 +50,10 @@ public:
     Ansicht *neuer_tab(const QString &adresse = QString());
     // The last tab takes the window with it.
     void tab_schliessen(int index);
+    // Closes the tab as the user does (Ctrl+W, its close button): its page
+    // may first ask its leave-page question, and the tab goes once the page
+    // agrees; "Bleiben" keeps it.
+    void tab_zumachen(int index);
     // Draws address, lock, star, JS and protection buttons for the current tab.
     void anzeige_aktualisieren();
 

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "features/drucken.h"
 #include "kern/schutzkern.h"
+#include "page/seite.h"
+#include "page/seiten_dialoge.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
 #include "window/suchleiste.h"
@@ -41,4 +43,13 @@ void Browser::_seitenwerkzeuge_anbinden(Ansicht *ansicht)
 {
     _zoom->verfolgen(ansicht);
     _vollbild->verfolgen(ansicht);
+    // A page's window.print(): the tab that asked is printed, never one
+    // request on top of an open dialog, and a page that keeps asking gets
+    // the boxes of its other dialogs (and their silence).
+    connect(ansicht->page(), &QWebEnginePage::printRequested, this, [this, ansicht] {
+        if (_drucken->offen())
+            return;
+        if (ansicht->seite()->dialoge()->drucken_erlaubt(ansicht->url()) && !_drucken->offen())
+            _drucken->drucken(ansicht);
+    });
 }

@@ -8,6 +8,7 @@
 #include "features/rueckfragen.h"
 #include "kern/schutzkern.h"
 #include "page/seite.h"
+#include "page/seiten_dialoge.h"
 #include "app/seiten_zustand.h"
 #include "window/ansicht.h"
 #include "window/browser.h"
@@ -30,6 +31,11 @@
 namespace {
 
 const char *const LAEDT = "nk_laedt";
+// The user closed the tab; its page has not agreed yet.
+const char *const SCHLIESST = "nk_schliesst";
+// How long a page that neither agrees nor asks may hold its tab. The engine
+// itself gives a hanging page's leave-page handler less than that.
+constexpr int SCHLIESSEN_SPAETESTENS_MS = 5000;
 
 bool laedt(const Ansicht *ansicht) { return ansicht && ansicht->property(LAEDT).toBool(); }
 
@@ -43,6 +49,23 @@ QIcon lade_symbol(const QColor &farbe)
         gezeichnet = farbe;
     }
     return symbol;
+}
+
+// A page that neither agrees nor asks (its process hangs or is gone) does not
+// keep its tab; one whose question is open waits for the user.
+void spaeter_nachsehen(Browser *fenster, const QPointer<Ansicht> &ziel)
+{
+    QTimer::singleShot(SCHLIESSEN_SPAETESTENS_MS, fenster, [fenster, ziel] {
+        if (!ziel || !ziel->property(SCHLIESST).toBool())
+            return;
+        if (ziel->seite()->dialoge()->offen()) {
+            spaeter_nachsehen(fenster, ziel);
+            return;
+        }
+        const int index = fenster->tabs()->indexOf(ziel);
+        if (index >= 0)
+            fenster->tab_schliessen(index);
+    });
 }
 
 } // namespace
@@ -77,6 +100,15 @@ Ansicht *Browser::neuer_tab(const QString &adresse)
     connect(ansicht, &QWebEngineView::loadProgress, this,
             [this, ansicht](int prozent) { _laden_fortschritt(prozent, ansicht); });
     connect(ansicht, &QWebEngineView::loadFinished, this, [this, ansicht](bool ok) { _laden_fertig(ok, ansicht); });
+    // The page agrees to be closed (after its leave-page question), or a
+    // window opened by script closes itself.
+    connect(ansicht->page(), &QWebEnginePage::windowCloseRequested, this, [this, ansicht] {
+        const int index = _tabs ? _tabs->indexOf(ansicht) : -1;
+        if (index >= 0)
+            tab_schliessen(index);
+    });
+    connect(ansicht->seite()->dialoge(), &SeitenDialoge::geblieben, ansicht,
+            [ansicht] { ansicht->setProperty(SCHLIESST, false); });
     _seitenwerkzeuge_anbinden(ansicht);
 
     if (!adresse.isEmpty())
@@ -98,6 +130,20 @@ void Browser::tab_schliessen(int index)
     _tabs->removeTab(index);
     // Not now: we may be inside one of this view's own signals.
     ansicht->deleteLater();
+}
+
+void Browser::tab_zumachen(int index)
+{
+    auto *tab = qobject_cast<Ansicht *>(_tabs->widget(index));
+    if (!tab) {
+        tab_schliessen(index);
+        return;
+    }
+    if (tab->property(SCHLIESST).toBool())
+        return; // asked already; the page is answering
+    tab->setProperty(SCHLIESST, true);
+    tab->page()->triggerAction(QWebEnginePage::RequestClose);
+    spaeter_nachsehen(this, tab);
 }
 
 void Browser::_tab_gewechselt()

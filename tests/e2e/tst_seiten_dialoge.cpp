@@ -17,7 +17,10 @@
 #include "testbrowser.h"
 #include "window/ansicht.h"
 
+#include <QPointer>
+#include <QPrintDialog>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 
 using testhelfer::js;
@@ -211,6 +214,84 @@ private slots:
         QVERIFY(laden(seite(), QUrl(QStringLiteral("https://dialog.test/"))));
         QCOMPARE(_gezeigt.size(), 2);
         QCOMPARE(seite()->url(), QUrl(QStringLiteral("https://dialog.test/")));
+    }
+
+    // Ctrl+W on a page the user has used: its leave-page question comes
+    // first; "Bleiben" keeps the tab (also after the time a hanging page is
+    // given), "Verlassen" closes it. A page without a question closes at once.
+    void tab_schliessen_fragt()
+    {
+        server().setze(QStringLiteral("https://formular.test/"),
+                       html("<title>formular</title><script>addEventListener('beforeunload', function (e) {"
+                            "e.preventDefault(); e.returnValue = 'x'; });</script>",
+                            "<textarea style='width:100%;height:300px'></textarea>"));
+        QAction *strg_w = _b->findChild<QAction *>(QStringLiteral("tab_schliessen"));
+        QVERIFY(strg_w);
+
+        Ansicht *tab = _b->neuer_tab();
+        QVERIFY(laden(tab->seite(), QUrl(QStringLiteral("https://formular.test/"))));
+        QVERIFY(warte_bis([&] { return tab->focusProxy() != nullptr; }));
+        QVERIFY(warte_bis([&] {
+            QTest::mouseClick(tab->focusProxy(), Qt::LeftButton, {}, QPoint(30, 30));
+            return js(tab->seite(), QStringLiteral("navigator.userActivation.hasBeenActive")).toBool();
+        }));
+        const int tabs = _b->tabs()->count();
+        QPointer<Ansicht> beobachtet(tab);
+
+        _gezeigt.clear();
+        _antwort = [](const dialoge::SeitenDialog &) { return dialoge::SeitenAntwort{false, {}, false}; };
+        strg_w->trigger();
+        QVERIFY(warte_bis([&] { return !_gezeigt.isEmpty(); }));
+        QCOMPARE(int(_gezeigt.first().art), int(dialoge::SeitenArt::Verlassen));
+        QCOMPARE(_gezeigt.first().titel, QStringLiteral("formular.test"));
+        QTest::qWait(6000);
+        QVERIFY(beobachtet);
+        QCOMPARE(_b->tabs()->count(), tabs);
+
+        _gezeigt.clear();
+        _antwort = [](const dialoge::SeitenDialog &) { return dialoge::SeitenAntwort{true, {}, false}; };
+        strg_w->trigger();
+        QVERIFY(warte_bis([&] { return !beobachtet; }));
+        QCOMPARE(_gezeigt.size(), 1);
+        QCOMPARE(_b->tabs()->count(), tabs - 1);
+
+        // No question: the tab goes without a box.
+        Ansicht *ruhig = _b->neuer_tab();
+        QVERIFY(laden(ruhig->seite(), QUrl(QStringLiteral("https://anders.test/"))));
+        beobachtet = ruhig;
+        _gezeigt.clear();
+        strg_w->trigger();
+        QVERIFY(warte_bis([&] { return !beobachtet; }, 3000));
+        QVERIFY(_gezeigt.isEmpty());
+    }
+
+    // window.print() opens the print dialog for the tab that asked; a page
+    // that asks again and again gets a box each time, which can silence it,
+    // and never more than one box or dialog at a time.
+    void drucken_aus_der_seite()
+    {
+        QPrintDialog *dialog = nullptr;
+        js(seite(), QStringLiteral("setTimeout(function () { window.print(); }, 0); 1"));
+        QVERIFY(warte_bis([&] {
+            dialog = _b->findChild<QPrintDialog *>(QStringLiteral("druck_dialog"));
+            return dialog && dialog->isVisible();
+        }));
+        QVERIFY(_gezeigt.isEmpty());
+        dialog->reject();
+        QVERIFY(warte_bis([&] { return !_b->findChild<QPrintDialog *>(QStringLiteral("druck_dialog")); }));
+
+        // Asking again: a box first; "Abbrechen" with the silence ticked ends it.
+        _antwort = [](const dialoge::SeitenDialog &d) { return dialoge::SeitenAntwort{false, {}, d.stumm_angebot}; };
+        const QVariant ende = js(seite(), QStringLiteral("(function () { for (var i = 0; i < 1000; ++i) window.print();"
+                                                         " return 'fertig'; })()"),
+                                 120000);
+        QCOMPARE(ende.toString(), QStringLiteral("fertig"));
+        QTest::qWait(500);
+        QCOMPARE(_gezeigt.size(), 1);
+        QCOMPARE(int(_gezeigt.first().art), int(dialoge::SeitenArt::Bestaetigung));
+        QVERIFY(_gezeigt.first().stumm_angebot);
+        QVERIFY(seite()->dialoge()->stumm());
+        QVERIFY(!_b->findChild<QPrintDialog *>(QStringLiteral("druck_dialog")));
     }
 
     // The title names the host, or what the page is when it has none.
