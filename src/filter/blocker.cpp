@@ -314,13 +314,14 @@ const Regel *suchen(const RegelTabelle &tabelle, const TokenIndex &token, const 
     const QString &erste = a.erste.text();
     if (erste.isEmpty() || !token.hat_seiten())
         return nullptr;
-    QVarLengthArray<char16_t, 96> schluessel;
-    schluessel.append(SEITEN_PRAEFIX);
+    // "@" and the site, then "@" and each parent domain: the site written once
+    // after a gap, and the key is the stretch that ends with it.
+    QVarLengthArray<char16_t, 128> schluessel(erste.size() + 1);
+    std::copy(erste.utf16(), erste.utf16() + erste.size(), schluessel.data() + 1);
     qsizetype anfang = 0;
     while (true) {
-        schluessel.resize(1);
-        schluessel.append(reinterpret_cast<const char16_t *>(erste.utf16()) + anfang, erste.size() - anfang);
-        const RegelListe liste = tabelle.value(QStringView(schluessel.constData(), schluessel.size()));
+        schluessel[anfang] = SEITEN_PRAEFIX;
+        const RegelListe liste = tabelle.value(QStringView(schluessel.constData() + anfang, erste.size() - anfang + 1));
         if (!liste.isEmpty() && liste_fragen(liste))
             return treffer;
         const qsizetype punkt = erste.indexOf(QLatin1Char('.'), anfang);

@@ -60,28 +60,38 @@ bool url_tokens(QStringView text, F &&f, bool ganz_nur = false)
 {
     const char16_t *p = text.utf16();
     const qsizetype n = text.size();
-    quint64 gepackt = 0, anfang3 = 0, ende3 = 0;
-    qsizetype laenge = 0;
-    for (qsizetype i = 0; i <= n; ++i) {
-        const char16_t c = i < n ? p[i] : 0;
-        const char k = c < 128 ? token_intern::KLASSE[c] : 0;
-        if (k) {
-            if (laenge < 8)
-                gepackt = (gepackt << 8) | quint64(quint8(k));
-            ende3 = ((ende3 << 8) | quint64(quint8(k))) & 0xFFFFFFu;
-            if (++laenge == 3)
-                anfang3 = ende3;
+    const auto klasse = [p](qsizetype i) -> quint8 {
+        const char16_t c = p[i];
+        return c < 128 ? quint8(token_intern::KLASSE[c]) : 0;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        if (!klasse(i)) {
+            ++i;
             continue;
         }
-        if (laenge >= 2) {
-            if (f(token_intern::mischen(gepackt, laenge), i - laenge))
-                return true;
-            if (laenge >= 3 && !ganz_nur && (f(token_intern::mischen(anfang3, token_intern::ANFANG3), i - laenge) ||
-                              f(token_intern::mischen(ende3, token_intern::ENDE3), i - 3)))
-                return true;
+        // One token: its first eight characters packed as they come, the
+        // rest only counted; its last three read back at its end.
+        const qsizetype anfang = i;
+        quint64 gepackt = 0;
+        quint8 k;
+        while (i < n && (k = klasse(i)) != 0) {
+            if (i - anfang < 8)
+                gepackt = (gepackt << 8) | k;
+            ++i;
         }
-        gepackt = 0;
-        laenge = 0;
+        const qsizetype laenge = i - anfang;
+        if (laenge < 2)
+            continue;
+        if (f(token_intern::mischen(gepackt, laenge), anfang))
+            return true;
+        if (laenge < 3 || ganz_nur)
+            continue;
+        const quint64 anfang3 = gepackt >> (8 * (qMin<qsizetype>(laenge, 8) - 3));
+        const quint64 ende3 = (quint64(klasse(i - 3)) << 16) | (quint64(klasse(i - 2)) << 8) | klasse(i - 1);
+        if (f(token_intern::mischen(anfang3, token_intern::ANFANG3), anfang) ||
+            f(token_intern::mischen(ende3, token_intern::ENDE3), i - 3))
+            return true;
     }
     return false;
 }
