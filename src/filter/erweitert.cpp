@@ -356,7 +356,10 @@ bool lesen(QStringView s, bool relativ, int tiefe, QJsonArray &plan, bool &proze
         const QStringView v = s.trimmed();
         if (v.isEmpty() || v[0] == QLatin1Char('+') || v[0] == QLatin1Char('~') || !css_brauchbar(s))
             return false;
-        plan = QJsonArray{QJsonArray{QStringLiteral("unter"), ergaenzt(s)}};
+        // Appended, not braced: "QJsonArray{array}" copies the array with
+        // some compilers instead of nesting it.
+        plan = QJsonArray();
+        plan.append(QJsonArray{QStringLiteral("unter"), ergaenzt(s)});
         return true;
     }
     if (komma || !leser.css_schritt(s.sliced(seg), true))
