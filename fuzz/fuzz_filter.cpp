@@ -58,7 +58,8 @@ QString luecken_zusammenlegen(const QString &muster, int &luecken)
 // never empty, and a nested plan begins below the element it tests.
 void plan_pruefen(const QJsonValue &wert, int tiefe)
 {
-    pruefe(wert.isArray() && !wert.toArray().isEmpty() && tiefe <= ERWEITERT_TIEFE + 1, "plan is no array of steps");
+    pruefe(wert.isArray() && !wert.toArray().isEmpty() && tiefe <= ERWEITERT_TIEFE + 1,
+           "plan is no array of steps");
     const QJsonArray plan = wert.toArray();
     for (const QJsonValue &s : plan) {
         const QJsonArray schritt = s.toArray();
@@ -72,7 +73,8 @@ void plan_pruefen(const QJsonValue &wert, int tiefe)
         } else if (art == QLatin1String("re") || art == QLatin1String("stil")) {
             pruefe(schritt.size() == 3 && schritt[1].isString() && schritt[2].isString(), "bad pattern step");
             pruefe(QRegularExpression(schritt[1].toString()).isValid(), "pattern of a step does not compile");
-            pruefe(art == QLatin1String("re") || (!schritt[1].toString().isEmpty() && schritt[2].toString().contains(QLatin1Char('i'))),
+            pruefe(art == QLatin1String("re") ||
+                       (!schritt[1].toString().isEmpty() && schritt[2].toString().contains(QLatin1Char('i'))),
                    "style pattern empty or minding case");
         } else {
             pruefe(schritt.size() == 2 && schritt[1].isString(), "bad step");
@@ -85,7 +87,8 @@ void plan_pruefen(const QJsonValue &wert, int tiefe)
         }
     }
     const QString erste = plan[0].toArray()[0].toString();
-    pruefe(tiefe > 0 ? erste == QLatin1String("unter") : erste == QLatin1String("alle"), "plan begins with no search");
+    pruefe(tiefe > 0 ? erste == QLatin1String("unter") : erste == QLatin1String("alle"),
+           "plan begins with no search");
 }
 
 } // namespace
