@@ -4,9 +4,10 @@
 // ":-abp-properties()" and the like), part of kosmetik.js: each rule comes as
 // a plan of steps read and checked by the browser (see filter/erweitert.h).
 // The document is searched afresh whenever it changes, a few milliseconds at
-// most per frame: a huge or restless page is hidden later, never made slow. Matches are marked with
-// an attribute whose name the page cannot know; one rule of the element-hiding
-// sheet hides them. Returns the function that stops it all.
+// most per frame: a huge or restless page is hidden later, never made slow.
+// Matches are marked with an attribute whose name the page cannot know; one
+// rule of the element-hiding sheet hides them. Returns the function that
+// stops it all.
 (function (plaene, blatt) {
     'use strict';
     var BUDGET = 4; // ms of work per frame
