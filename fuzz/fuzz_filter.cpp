@@ -12,7 +12,9 @@
 #include "filter/regel.h"
 #include "filter/regel_tabelle.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <cstdint>
 #include <cstdlib>
@@ -51,6 +53,44 @@ QString luecken_zusammenlegen(const QString &muster, int &luecken)
     return aus;
 }
 
+// Every step of an extended selector's plan has a shape the page script
+// knows: a name and its arguments; the regular expressions compile, CSS is
+// never empty, and a nested plan begins below the element it tests.
+void plan_pruefen(const QJsonValue &wert, int tiefe)
+{
+    pruefe(wert.isArray() && !wert.toArray().isEmpty() && tiefe <= ERWEITERT_TIEFE + 1,
+           "plan is no array of steps");
+    const QJsonArray plan = wert.toArray();
+    for (const QJsonValue &s : plan) {
+        const QJsonArray schritt = s.toArray();
+        pruefe(!schritt.isEmpty(), "step is no array");
+        const QString art = schritt[0].toString();
+        if (art == QLatin1String("hat")) {
+            pruefe(schritt.size() == 2, "bad has step");
+            plan_pruefen(schritt[1], tiefe + 1);
+            pruefe(schritt[1].toArray()[0].toArray()[0].toString() == QLatin1String("unter"),
+                   "nested plan does not begin below");
+        } else if (art == QLatin1String("re") || art == QLatin1String("stil")) {
+            pruefe(schritt.size() == 3 && schritt[1].isString() && schritt[2].isString(), "bad pattern step");
+            pruefe(QRegularExpression(schritt[1].toString()).isValid(), "pattern of a step does not compile");
+            pruefe(art == QLatin1String("re") ||
+                       (!schritt[1].toString().isEmpty() && schritt[2].toString().contains(QLatin1Char('i'))),
+                   "style pattern empty or minding case");
+        } else {
+            pruefe(schritt.size() == 2 && schritt[1].isString(), "bad step");
+            const bool css = art == QLatin1String("alle") || art == QLatin1String("unter") ||
+                             art == QLatin1String("passt") || art == QLatin1String("neben") ||
+                             art == QLatin1String("folgend");
+            pruefe(css || art == QLatin1String("text"), "unknown step");
+            pruefe(css ? !schritt[1].toString().trimmed().isEmpty() : !schritt[1].toString().isEmpty(),
+                   "empty step argument");
+        }
+    }
+    const QString erste = plan[0].toArray()[0].toString();
+    pruefe(tiefe > 0 ? erste == QLatin1String("unter") : erste == QLatin1String("alle"),
+           "plan begins with no search");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t groesse)
@@ -83,8 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
         // follows its first '#' marker.
         QString plan;
         for (QStringView teil : {z, z.sliced(qMin(z.size(), qMax<qsizetype>(0, z.indexOf(QLatin1String("#?#")) + 3)))})
-            if (erweitert_lesen(teil, plan) == ErweitertArt::Plan)
-                pruefe(QJsonDocument::fromJson(plan.toUtf8()).isArray(), "plan is no JSON array");
+            if (erweitert_lesen(teil, plan) == ErweitertArt::Plan) {
+                const QJsonDocument doc = QJsonDocument::fromJson(plan.toUtf8());
+                pruefe(doc.isArray(), "plan is no JSON array");
+                plan_pruefen(doc.array(), 0);
+            }
         if (zeilen.size() < 4)
             zeilen << z.left(120).toString();
     });

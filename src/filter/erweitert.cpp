@@ -14,6 +14,7 @@ enum class PseudoArt
 {
     Hat,
     Text,
+    Stil,
 };
 
 struct Pseudo
@@ -28,6 +29,7 @@ const Pseudo PSEUDOS[] = {
     {QLatin1StringView(":-abp-contains("), PseudoArt::Text},
     {QLatin1StringView(":has-text("), PseudoArt::Text},
     {QLatin1StringView(":contains("), PseudoArt::Text},
+    {QLatin1StringView(":-abp-properties("), PseudoArt::Stil},
 };
 
 bool ist_kombinator(QChar c)
@@ -103,13 +105,51 @@ qsizetype argument_ende(QStringView s, qsizetype von, bool selektor)
     return -1;
 }
 
+// The length of the compound selector that begins `t`: up to the first blank
+// or combinator outside brackets, parentheses and quotes.
+qsizetype verbund_ende(QStringView t)
+{
+    int klammer = 0, eckig = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == QLatin1Char('\\')) {
+            ++i;
+            continue;
+        }
+        if (im_zitat(c, quote))
+            continue;
+        if (c == QLatin1Char('['))
+            ++eckig;
+        else if (c == QLatin1Char(']'))
+            --eckig;
+        else if (c == QLatin1Char('('))
+            ++klammer;
+        else if (c == QLatin1Char(')'))
+            --klammer;
+        else if (!klammer && !eckig && (c.isSpace() || ist_kombinator(c)))
+            return i;
+    }
+    return t.size();
+}
+
+QStringView ohne_blank_vorn(QStringView s)
+{
+    while (!s.isEmpty() && s.front().isSpace())
+        s = s.sliced(1);
+    return s;
+}
+
 struct Leser
 {
     QJsonArray plan;
     bool relativ;
     bool erster_schritt = true;
 
-    bool css_schritt(QStringView t)
+    // A stretch of plain CSS before, between or after the extended
+    // pseudo-classes; `letzter`: the one after the last of them, so that no
+    // pseudo-class follows it.
+    bool css_schritt(QStringView t, bool letzter)
     {
         if (!css_brauchbar(t))
             return false;
@@ -121,64 +161,114 @@ struct Leser
             plan.append(QJsonArray{relativ ? QStringLiteral("unter") : QStringLiteral("alle"), ergaenzt(t)});
             return true;
         }
-        if (t.isEmpty())
-            return true;
-        // What follows a pseudo-class: more of the same compound, then a
-        // combinator and the selector below it.
-        qsizetype i = 0;
-        int klammer = 0, eckig = 0;
-        QChar quote;
-        for (; i < t.size(); ++i) {
-            const QChar c = t[i];
-            if (c == QLatin1Char('\\')) {
-                ++i;
-                continue;
+        // What follows a pseudo-class: more of the same compound, then
+        // combinators and what they select.
+        const qsizetype i = verbund_ende(t);
+        if (i > 0)
+            plan.append(QJsonArray{QStringLiteral("passt"), t.first(i).toString()});
+        return folge(t.sliced(i), letzter);
+    }
+
+    // `rest` begins with a combinator or a blank, or is empty. Siblings are
+    // steps of their own, a compound each; whatever lies below them is
+    // searched with one selector.
+    bool folge(QStringView rest, bool letzter)
+    {
+        for (;;) {
+            const QStringView v = ohne_blank_vorn(rest);
+            if (v.isEmpty()) {
+                // A blank right before an extended pseudo-class: the elements below.
+                if (!rest.isEmpty() && !letzter)
+                    plan.append(QJsonArray{QStringLiteral("unter"), QStringLiteral("*")});
+                return true;
             }
-            if (im_zitat(c, quote))
-                continue;
-            if (c == QLatin1Char('['))
-                ++eckig;
-            else if (c == QLatin1Char(']'))
-                --eckig;
-            else if (c == QLatin1Char('('))
-                ++klammer;
-            else if (c == QLatin1Char(')'))
-                --klammer;
-            else if (!klammer && !eckig && (c.isSpace() || ist_kombinator(c)))
-                break;
-        }
-        const QStringView verbund = t.first(qMin(i, t.size()));
-        const QStringView rest = t.sliced(qMin(i, t.size())).trimmed();
-        if (!verbund.isEmpty())
-            plan.append(QJsonArray{QStringLiteral("passt"), verbund.toString()});
-        if (!rest.isEmpty()) {
-            if (rest[0] == QLatin1Char('+') || rest[0] == QLatin1Char('~'))
+            if (v[0] != QLatin1Char('+') && v[0] != QLatin1Char('~')) {
+                plan.append(QJsonArray{QStringLiteral("unter"), ergaenzt(letzter ? v.trimmed() : v)});
+                return true;
+            }
+            const QStringView nach = ohne_blank_vorn(v.sliced(1));
+            const qsizetype ende = verbund_ende(nach);
+            const QStringView danach = nach.sliced(ende);
+            // "+" right before an extended pseudo-class takes any sibling,
+            // which the pseudo-class then tests; at the end it takes nothing.
+            if (ende == 0 && (letzter || !danach.trimmed().isEmpty()))
                 return false;
-            plan.append(QJsonArray{QStringLiteral("unter"), ergaenzt(rest)});
+            plan.append(
+                QJsonArray{v[0] == QLatin1Char('+') ? QStringLiteral("neben") : QStringLiteral("folgend"),
+                           ende ? nach.first(ende).toString() : QStringLiteral("*")});
+            rest = danach;
         }
-        return true;
     }
 };
+
+// A "/regular expression/flags" argument: its source and flags, when `arg`
+// has that shape.
+bool als_regex(QStringView arg, QStringView &quelle, QStringView &flags)
+{
+    if (arg.size() <= 2 || arg[0] != QLatin1Char('/'))
+        return false;
+    const qsizetype ende = arg.lastIndexOf(QLatin1Char('/'));
+    if (ende <= 1)
+        return false;
+    flags = arg.sliced(ende + 1);
+    for (QChar f : flags)
+        if (!QStringView(u"imsu").contains(f))
+            return false;
+    quelle = arg.sliced(1, ende - 1);
+    return true;
+}
 
 bool text_schritt(QStringView arg, QJsonArray &plan)
 {
     if (arg.isEmpty())
         return false;
-    if (arg.size() > 2 && arg[0] == QLatin1Char('/')) {
-        const qsizetype ende = arg.lastIndexOf(QLatin1Char('/'));
-        const QStringView flags = arg.sliced(ende + 1);
-        bool ok = ende > 1;
-        for (QChar f : flags)
-            ok = ok && QStringView(u"imsu").contains(f);
+    QStringView quelle, flags;
+    if (als_regex(arg, quelle, flags)) {
         // The page's engine has the last word; what no engine can compile is refused here.
-        if (ok && !QRegularExpression(arg.sliced(1, ende - 1).toString()).isValid())
+        if (!QRegularExpression(quelle.toString()).isValid())
             return false;
-        if (ok) {
-            plan.append(QJsonArray{QStringLiteral("re"), arg.sliced(1, ende - 1).toString(), flags.toString()});
-            return true;
-        }
+        plan.append(QJsonArray{QStringLiteral("re"), quelle.toString(), flags.toString()});
+        return true;
     }
     plan.append(QJsonArray{QStringLiteral("text"), arg.toString()});
+    return true;
+}
+
+// ":-abp-properties()": the declarations of a style rule as its text gives
+// them ("width: 300px; height: 250px;"). A pattern becomes a regular
+// expression that takes each character as it is and "*" for any text; one
+// that leaves nothing to look for is refused.
+bool stil_schritt(QStringView arg, QJsonArray &plan)
+{
+    arg = arg.trimmed();
+    QStringView quelle, flags;
+    if (als_regex(arg, quelle, flags)) {
+        if (!QRegularExpression(quelle.toString()).isValid())
+            return false;
+        QString f = flags.toString();
+        if (!f.contains(QLatin1Char('i')))
+            f += QLatin1Char('i');
+        plan.append(QJsonArray{QStringLiteral("stil"), quelle.toString(), f});
+        return true;
+    }
+    QString re;
+    bool luecke = false;
+    for (QChar c : arg) {
+        if (c == QLatin1Char('*')) {
+            luecke = true;
+            continue;
+        }
+        // The search is not anchored: gaps at either end say nothing.
+        if (luecke && !re.isEmpty())
+            re += QLatin1StringView(".*");
+        luecke = false;
+        if (QStringView(u"\\^$.|?+()[]{}/").contains(c))
+            re += QLatin1Char('\\');
+        re += c;
+    }
+    if (re.isEmpty())
+        return false;
+    plan.append(QJsonArray{QStringLiteral("stil"), re, QStringLiteral("i")});
     return true;
 }
 
@@ -237,7 +327,7 @@ bool lesen(QStringView s, bool relativ, int tiefe, QJsonArray &plan, bool &proze
             }
         if (!gefunden)
             continue;
-        if (!leser.css_schritt(s.sliced(seg, i - seg)))
+        if (!leser.css_schritt(s.sliced(seg, i - seg), false))
             return false;
         const qsizetype anfang = i + gefunden->name.size();
         const qsizetype ende = argument_ende(s, anfang, gefunden->art == PseudoArt::Hat);
@@ -250,7 +340,8 @@ bool lesen(QStringView s, bool relativ, int tiefe, QJsonArray &plan, bool &proze
             if (arg.trimmed().isEmpty() || !lesen(arg, true, tiefe + 1, unter, unter_prozedural))
                 return false;
             leser.plan.append(QJsonArray{QStringLiteral("hat"), unter});
-        } else if (!text_schritt(arg, leser.plan)) {
+        } else if (!(gefunden->art == PseudoArt::Text ? text_schritt(arg, leser.plan)
+                                                      : stil_schritt(arg, leser.plan))) {
             return false;
         }
         prozedural = true;
@@ -265,10 +356,13 @@ bool lesen(QStringView s, bool relativ, int tiefe, QJsonArray &plan, bool &proze
         const QStringView v = s.trimmed();
         if (v.isEmpty() || v[0] == QLatin1Char('+') || v[0] == QLatin1Char('~') || !css_brauchbar(s))
             return false;
-        plan = QJsonArray{QJsonArray{QStringLiteral("unter"), ergaenzt(s)}};
+        // Appended, not braced: "QJsonArray{array}" copies the array with
+        // some compilers instead of nesting it.
+        plan = QJsonArray();
+        plan.append(QJsonArray{QStringLiteral("unter"), ergaenzt(s)});
         return true;
     }
-    if (komma || !leser.css_schritt(s.sliced(seg)))
+    if (komma || !leser.css_schritt(s.sliced(seg), true))
         return false;
     plan = leser.plan;
     return true;

@@ -43,8 +43,16 @@ const char *const LISTE = "##.werbung\n"
                           "inhalt.test#?#li:has-text(/^werbung$/i)\n"
                           "inhalt.test#?#div:-abp-has(.x\n"
                           "inhalt.test#?#p:-abp-contains(a(b)\n"
-                          "inhalt.test#?#:-abp-properties(width: 1px)\n"
-                          "inhalt.test#?#p:has-text(/[/)\n";
+                          "inhalt.test#?#p:has-text(/[/)\n"
+                          "stil.test#?#:-abp-properties(Width: 301px; height: 251px;)\n"
+                          "stil.test#?#:-abp-properties(/background-color: rgb\\(9, 9, 9\\)/)\n"
+                          // Possessive: fine for the browser, not for the page's engine.
+                          "stil.test#?#:-abp-properties(/x++/)\n"
+                          "stil.test#?#:-abp-properties()\n"
+                          "geschwister.test#?#div.kopf:-abp-has(> a.anz) + div\n"
+                          "geschwister.test#?#h2:-abp-contains(Anzeige) ~ .y\n"
+                          "geschwister.test#?#h2:-abp-contains(Anzeige) ~ div > b\n"
+                          "geschwister.test#?#div.kopf:-abp-has(> a.anz) +\n";
 
 Antwort html(const QByteArray &body)
 {
@@ -107,8 +115,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(_browser));
         _browser->kern().blocker_neu_laden();
         QVERIFY(warte_bis([this] { return _browser->kern().blocker().kosmetik_zahlen().erweitert > 0; }));
-        // The broken extended rules are refused; the three good ones are left.
-        QCOMPARE(_browser->kern().blocker().kosmetik_zahlen().erweitert, 3);
+        // The broken extended rules are refused; the nine good ones are left
+        // (one of them only the page's engine refuses).
+        QCOMPARE(_browser->kern().blocker().kosmetik_zahlen().erweitert, 9);
         QCOMPARE(_browser->kern().blocker().kosmetik_zahlen().optionen, 3);
 
         for (const char *host : {"ausnahme.test", "sub.ausnahme.test", "anders.test", "www.beispiel.test",
@@ -191,6 +200,76 @@ private slots:
                                    "document.querySelector('#k2 span').className = 'anzeige';"
                                    "document.getElementById('p1').firstChild.data = 'frei'; 1"));
         QVERIFY(warte_bis([this] { return anzeige({"k2", "p2", "p1"}) == QStringLiteral("none none block"); }, 5000));
+    }
+
+    // ":-abp-properties()" against the page's own style sheets: a linked one,
+    // a rule for a pseudo-element, sheets that come later; another origin's
+    // sheet cannot be read and hides nothing, nor does a rule with only some
+    // of the declarations. A pattern the page's engine cannot compile drops
+    // its own rule only.
+    void erweitert_stil()
+    {
+        Antwort blatt;
+        blatt.typ = "text/css";
+        blatt.body = ".gross { width: 301px; height: 251px; } .frei { width: 301px; height: 20px; }"
+                     "#v1::before { background-color: rgb(9, 9, 9); content: 'v'; }";
+        server().setze(QStringLiteral("https://stil.test/stil.css"), blatt);
+        blatt.body = ".nachher { width: 301px; height: 251px; }";
+        blatt.verzoegerung_ms = 300;
+        server().setze(QStringLiteral("https://stil.test/nachher.css"), blatt);
+        blatt.body = ".fremd { width: 301px; height: 251px; }";
+        blatt.verzoegerung_ms = 0;
+        server().setze(QStringLiteral("https://fremd.test/fremd.css"), blatt);
+        Antwort seite_antwort;
+        seite_antwort.body =
+            "<!doctype html><html><head><meta charset=utf-8><link rel=stylesheet href=/stil.css>"
+            "<link rel=stylesheet href=https://fremd.test/fremd.css></head><body>"
+            "<div id=g1 class=gross>g</div><div id=f1 class=frei>f</div><div id=v1>v</div>"
+            "<div id=x1 class=fremd>x</div>"
+            "<script>addEventListener('load', function () {"
+            "var neu = function (id, klasse) { var d = document.createElement('div'); d.id = id;"
+            "  d.className = klasse; d.textContent = id; document.body.appendChild(d); };"
+            "neu('g2', 'gross'); neu('f2', 'frei');"
+            "var s = document.createElement('style');"
+            "s.textContent = '.innen { width: 301px; height: 251px; }'; document.head.appendChild(s);"
+            "neu('i1', 'innen');"
+            "var l = document.createElement('link'); l.rel = 'stylesheet'; l.href = '/nachher.css';"
+            "document.head.appendChild(l); neu('n1', 'nachher'); window.fertig = true; });</script>"
+            "</body></html>";
+        server().setze(QStringLiteral("https://stil.test/"), seite_antwort);
+        QVERIFY(laden(seite(), QUrl(QStringLiteral("https://stil.test/"))));
+        QVERIFY(warte_bis([this] { return js(seite(), QStringLiteral("!!window.fertig")).toBool(); }));
+        const QStringList versteckt{"g1", "v1", "g2", "i1", "n1"};
+        const QString alle_weg = QStringLiteral("none none none none none");
+        warte_bis([&] { return anzeige(versteckt) == alle_weg; });
+        QCOMPARE(anzeige(versteckt), alle_weg);
+        QCOMPARE(anzeige({"f1", "x1", "f2"}), QStringLiteral("block block block"));
+    }
+
+    // "+" and "~" after an extended pseudo-class: the next sibling, the
+    // following ones, and what lies below them; never a sibling before.
+    void erweitert_geschwister()
+    {
+        server().setze(
+            QStringLiteral("https://geschwister.test/"),
+            html("<div class=kopf id=k1><a class=anz>A</a></div><div id=k1n>n</div><div id=k1nn>nn</div>"
+                 "<div class=kopf id=k2><a>B</a></div><div id=k2n>n</div>"
+                 "<section><p id=vor class=y>v</p><h2 id=h1>Anzeige</h2><p id=h1p class=y>p</p><p id=h1q>q</p>"
+                 "<span id=h1s class=y>s</span><div><b id=h1b>b</b><i id=h1i>i</i></div></section>"
+                 "<section><h2 id=h2>Artikel</h2><p id=h2p class=y>p</p></section>"
+                 "<section id=ort></section>"
+                 "<script>addEventListener('load', function () {"
+                 "document.getElementById('ort').innerHTML = '<div class=kopf id=k3></div><div id=k3n>n</div>"
+                 "<h2>Anzeige</h2><p id=h3p class=y>p</p>';"
+                 "document.querySelector('#k3').innerHTML = '<a class=anz>C</a>'; window.fertig = true; });</script>"));
+        QVERIFY(laden(seite(), QUrl(QStringLiteral("https://geschwister.test/"))));
+        QVERIFY(warte_bis([this] { return js(seite(), QStringLiteral("!!window.fertig")).toBool(); }));
+        const QStringList versteckt{"k1n", "h1p", "h1s", "h1b", "k3n", "h3p"};
+        const QString alle_weg = QStringLiteral("none none none none none none");
+        warte_bis([&] { return anzeige(versteckt) == alle_weg; });
+        QCOMPARE(anzeige(versteckt), alle_weg);
+        QCOMPARE(anzeige({"k1", "k1nn", "k2n", "vor", "h1", "h1q", "h1i", "h2p"}),
+                 QStringLiteral("block block block block block block inline block"));
     }
 
     // A page with many elements and constant changes stays responsive: the

@@ -233,15 +233,97 @@ private slots:
         QTest::newRow("leeres has") << "a.de#?#div:-abp-has()" << nichts;
         QTest::newRow("regex kaputt") << "a.de#?#p:has-text(/[/)" << nichts;
         QTest::newRow("leerer text") << "a.de#?#div:-abp-contains()" << nichts;
-        QTest::newRow("properties") << "a.de#?#:-abp-properties(width: 1px)" << nichts;
         QTest::newRow("im not") << "a.de#?#div:not(:-abp-contains(x))" << nichts;
         QTest::newRow("liste") << "a.de#?#.a:-abp-has(.b), .c" << nichts;
-        QTest::newRow("geschwister danach") << "a.de#?#.a:-abp-has(.b) + .c" << nichts;
         QTest::newRow("geschwister im has") << "a.de#?#.a:-abp-has(+ .c)" << nichts;
         QTest::newRow("zu tief") << "a.de#?#a:has(b:has(c:has(d:has(e:has(f:has(g))))))" << nichts;
         QTest::newRow("klammer im attribut")
             << "a.de#?#a[title=\")\"]:has-text(x)" << L({"F:a.de=[[\"alle\",\"a[title=\\\")\\\"]\"],[\"text\",\"x\"]]"});
         QTest::newRow("stil im erweiterten") << "a.de#?#div:has-text(x) { color: red }" << nichts;
+        QTest::newRow("blank vor pseudo")
+            << "#?#div:-abp-has(.a) :-abp-contains(x)"
+            << L({"E:[[\"alle\",\"div\"],[\"hat\",[[\"unter\",\".a\"]]],[\"unter\",\"*\"],"
+                  "[\"text\",\"x\"]]"});
+        QTest::newRow("blank vor pseudo unten") << "#?#div:-abp-has(.a) > b :-abp-contains(x)"
+                                                << L({"E:[[\"alle\",\"div\"],[\"hat\",[[\"unter\",\".a\"]]],"
+                                                      "[\"unter\",\"> b *\"],[\"text\",\"x\"]]"});
+        // ":-abp-properties()": the pattern as a regular expression that minds no case.
+        QTest::newRow("properties") << "a.de#?#:-abp-properties(width: 1px)"
+                                    << L({"F:a.de=[[\"alle\",\"*\"],[\"stil\",\"width: 1px\",\"i\"]]"});
+        QTest::newRow("properties luecken")
+            << "#?#div:-abp-properties( *width: 300px;**height: *px;* )"
+            << L({"E:[[\"alle\",\"div\"],[\"stil\",\"width: 300px;.*height: .*px;\",\"i\"]]"});
+        QTest::newRow("properties zeichen") << "#?#:-abp-properties(content: \"a.b(c)?[d]+{e}|$^/\\\"\")"
+                                            << L({"E:[[\"alle\",\"*\"],[\"stil\",\"content: "
+                                                  "\\\"a\\\\.b\\\\(c\\\\)\\\\?\\\\[d\\\\]\\\\+\\\\{e\\\\}"
+                                                  "\\\\|\\\\$\\\\^\\\\/\\\\\\\\\\\"\\\"\",\"i\"]]"});
+        QTest::newRow("properties regex")
+            << "a.de#?#.k:-abp-properties(/width: \\d+px/)"
+            << L({"F:a.de=[[\"alle\",\".k\"],[\"stil\",\"width: \\\\d+px\",\"i\"]]"});
+        QTest::newRow("properties regex flags")
+            << "a.de#?#:-abp-properties(/^width/m)"
+            << L({"F:a.de=[[\"alle\",\"*\"],[\"stil\",\"^width\",\"mi\"]]"});
+        QTest::newRow("properties im has") << "a.de#?#div:-abp-has(> :-abp-properties(width: 1px)) > i"
+                                           << L({"F:a.de=[[\"alle\",\"div\"],[\"hat\",[[\"unter\",\"> "
+                                                 "*\"],[\"stil\",\"width: 1px\",\"i\"]]],"
+                                                 "[\"unter\",\"> i\"]]"});
+        QTest::newRow("properties regex kaputt") << "a.de#?#:-abp-properties(/[/)" << nichts;
+        QTest::newRow("properties leer") << "a.de#?#:-abp-properties()" << nichts;
+        QTest::newRow("properties blank") << "a.de#?#:-abp-properties(  )" << nichts;
+        QTest::newRow("properties nur luecken") << "a.de#?#:-abp-properties(**)" << nichts;
+        QTest::newRow("properties offen") << "a.de#?#:-abp-properties(width: 1px" << nichts;
+        QTest::newRow("properties klammer offen") << "a.de#?#:-abp-properties(url(a)" << nichts;
+        QTest::newRow("properties im not") << "a.de#?#div:not(:-abp-properties(width: 1px))" << nichts;
+        QTest::newRow("properties 100 kb") << QStringLiteral("a.de#?#:-abp-properties(") +
+                                                  QString(100 * 1024, QLatin1Char('a')) + QLatin1Char(')')
+                                           << nichts;
+        // "+" and "~" after an extended pseudo-class: siblings, one compound a step.
+        QTest::newRow("geschwister danach")
+            << "a.de#?#.a:-abp-has(.b) + .c"
+            << L({"F:a.de=[[\"alle\",\".a\"],[\"hat\",[[\"unter\",\".b\"]]],[\"neben\",\".c\"]]"});
+        QTest::newRow("geschwister folgend")
+            << "#?#.x:-abp-contains(Anzeige) ~ .y"
+            << L({"E:[[\"alle\",\".x\"],[\"text\",\"Anzeige\"],[\"folgend\",\".y\"]]"});
+        QTest::newRow("geschwister dann unten")
+            << "a.de#?#div:-abp-has(> a.ad) + div > span.x"
+            << L({"F:a.de=[[\"alle\",\"div\"],[\"hat\",[[\"unter\",\"> "
+                  "a.ad\"]]],[\"neben\",\"div\"],[\"unter\",\"> span.x\"]]"});
+        QTest::newRow("geschwister kette") << "a.de#?#.a:-abp-has(.b).k+.c~p[title='a ~ b'] .z"
+                                           << L({"F:a.de=[[\"alle\",\".a\"],[\"hat\",[[\"unter\",\".b\"]]],["
+                                                 "\"passt\",\".k\"],[\"neben\",\".c\"],"
+                                                 "[\"folgend\",\"p[title='a ~ b']\"],[\"unter\",\".z\"]]"});
+        QTest::newRow("geschwister vor pseudo") << "a.de#?#.a:-abp-has(.b) + :-abp-contains(x)"
+                                                << L({"F:a.de=[[\"alle\",\".a\"],[\"hat\",[[\"unter\",\".b\"]"
+                                                      "]],[\"neben\",\"*\"],[\"text\",\"x\"]]"});
+        QTest::newRow("geschwister mit pseudo")
+            << "a.de#?#.a:-abp-contains(x) ~ div:-abp-has(.y)"
+            << L({"F:a.de=[[\"alle\",\".a\"],[\"text\",\"x\"],[\"folgend\",\"div\"],[\"hat\",[[\"unter\",\"."
+                  "y\"]]]]"});
+        QTest::newRow("geschwister darunter pseudo")
+            << "a.de#?#.a:-abp-contains(x) + div :-abp-contains(y)"
+            << L({"F:a.de=[[\"alle\",\".a\"],[\"text\",\"x\"],[\"neben\",\"div\"],[\"unter\",\"*\"],["
+                  "\"text\",\"y\"]]"});
+        QTest::newRow("geschwister im has danach") << "a.de#?#div:-abp-has(> a:-abp-contains(x) + b)"
+                                                   << L({"F:a.de=[[\"alle\",\"div\"],[\"hat\",[[\"unter\",\">"
+                                                         " a\"],[\"text\",\"x\"],[\"neben\",\"b\"]]]]"});
+        QTest::newRow("geschwister verschachtelt")
+            << "a.de#?#div:-abp-has(p:-abp-has(b) ~ i) + span"
+            << L({"F:a.de=[[\"alle\",\"div\"],[\"hat\",[[\"unter\",\"p\"],[\"hat\",[[\"unter\",\"b\"]]],["
+                  "\"folgend\",\"i\"]]],"
+                  "[\"neben\",\"span\"]]"});
+        QTest::newRow("geschwister properties")
+            << "a.de#?#:-abp-properties(width: 1px) ~ p"
+            << L({"F:a.de=[[\"alle\",\"*\"],[\"stil\",\"width: 1px\",\"i\"],[\"folgend\",\"p\"]]"});
+        QTest::newRow("kombinator am ende") << "a.de#?#.a:-abp-has(.b) +" << nichts;
+        QTest::newRow("kombinator am ende folgend") << "a.de#?#.a:-abp-contains(x) ~ " << nichts;
+        QTest::newRow("kombinator am ende im has") << "a.de#?#div:-abp-has(a:-abp-contains(x) ~)" << nichts;
+        QTest::newRow("zwei kombinatoren") << "a.de#?#.a:-abp-has(.b) + > .c" << nichts;
+        QTest::newRow("zwei geschwister") << "a.de#?#.a:-abp-has(.b) ~ + .c" << nichts;
+        QTest::newRow("geschwister offen") << "a.de#?#.a:-abp-has(.b) + .c[x" << nichts;
+        QTest::newRow("geschwister zu viel zu") << "a.de#?#.a:-abp-has(.b) + .c)" << nichts;
+        QTest::newRow("geschwister liste") << "a.de#?#.a:-abp-has(.b) + .c, .d" << nichts;
+        QTest::newRow("geschwister 100 kb")
+            << QStringLiteral("a.de#?#.a:-abp-has(.b) + .") + QString(100 * 1024, QLatin1Char('c')) << nichts;
         // Page options of exception rules; the network exception stays.
         QTest::newRow("generichide") << "@@||a.de^$generichide" << L({"A:a.de", "O:a.de=G"});
         QTest::newRow("elemhide") << "@@||a.de^$elemhide" << L({"A:a.de", "O:a.de=E"});
