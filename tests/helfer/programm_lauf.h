@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace testhelfer {
@@ -34,6 +35,8 @@ public:
     QString starten(const QString &bildschirm = QStringLiteral("1280x1024x24"))
     {
         x.setProgram(QStringLiteral("Xvfb"));
+        // Xvfb ends with this process, however that ends (a crash, qFatal).
+        x.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         x.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                         QStringLiteral("0"), bildschirm, QStringLiteral("-nolisten"),
                         QStringLiteral("tcp"), QStringLiteral("-ac")});
