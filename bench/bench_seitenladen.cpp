@@ -9,12 +9,21 @@
 // the browser with every switch off.
 //
 //   bench_seitenladen [--laeufe N] [--verzoegerung MS] [--ohne SCHALTER,...] [--nur artikel|nachrichten]
-//                     [--kontrolle] easylist.txt easyprivacy.txt
+//                     [--kontrolle] [--x | --programm] easylist.txt easyprivacy.txt
 //
 // --ohne adds a run of the defaults with the named switches off, to see
 // where time goes; --nur loads only one of the two pages; --kontrolle adds
 // the bare engine a second time, whose ratio to the first shows how far a
 // sitting's figures scatter by themselves.
+//
+// Where it measures: by default both windows live in this program's child
+// processes on Qt's offscreen platform. --x runs the same children on a
+// virtual X display (Xvfb, started here) with the system's OpenGL, as on a
+// desktop. --programm starts the nebelkauz program itself on that display,
+// as a desktop does: its own HOME and runtime folder, the page on its
+// command line, the next loads by starting it again with the page (the
+// running instance opens it in a new tab); the bare engine is a tabbed
+// window in a process of its own, started the same way, as the same user.
 //
 // bench/run_seitenladen.sh fetches the lists and runs it.
 
@@ -26,6 +35,7 @@
 #include "window/ansicht.h"
 #include "kern/schutzkern.h"
 #include "window/browser.h"
+#include "programm_lauf.h"
 #include "testserver.h"
 
 #include <QApplication>
@@ -36,6 +46,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
@@ -181,6 +192,42 @@ int kind_nackt(int argc, char **argv, const QUrl &url)
     return app.exec();
 }
 
+// The bare engine as a tabbed window started with a page: the first load in
+// the first tab at once, each further one in a new tab, 400 ms after the
+// last has finished, as the program opens the addresses of later starts.
+int kind_nackt_tabs(int argc, char **argv, const QUrl &url)
+{
+    QApplication app(argc, argv);
+    QWebEngineProfile profil; // off the record
+    QTabWidget fenster;
+    fenster.resize(1280, 900);
+    int geladen = 0;
+    std::function<void()> neuer_tab = [&] {
+        auto *ansicht = new QWebEngineView;
+        ansicht->setPage(new QWebEnginePage(&profil, ansicht));
+        QObject::connect(ansicht, &QWebEngineView::loadFinished, &fenster, [&](bool) {
+            QTimer::singleShot(400, &fenster, [&] {
+                if (++geladen >= LADEN_PRO_PROZESS)
+                    QCoreApplication::quit();
+                else
+                    neuer_tab();
+            });
+        });
+        fenster.setCurrentIndex(fenster.addTab(ansicht, QStringLiteral("Seite")));
+        ansicht->load(url);
+    };
+    fenster.show();
+    neuer_tab();
+    const int ende = app.exec();
+    // The pages go before their profile.
+    while (fenster.count() > 0) {
+        QWidget *ansicht = fenster.widget(0);
+        fenster.removeTab(0);
+        delete ansicht;
+    }
+    return ende;
+}
+
 int kind_browser(int argc, char **argv, const QUrl &url)
 {
     // As the program starts, without the question boxes of a first start.
@@ -231,7 +278,7 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void einstellungen_schreiben(const QString &heim, bool alles_aus, const QStringList &ohne = {})
+QByteArray einstellungen_json(bool alles_aus, const QStringList &ohne = {})
 {
     Json d = Json::object();
     d["startseite"] = "about:blank";
@@ -243,10 +290,104 @@ void einstellungen_schreiben(const QString &heim, bool alles_aus, const QStringL
             d[s.key] = false;
     for (const QString &key : ohne)
         d[key.toStdString()] = false;
+    return QByteArray::fromStdString(d.dump(2));
+}
+
+void einstellungen_schreiben(const QString &heim, const QByteArray &json)
+{
     QDir().mkpath(heim + QStringLiteral("/.nebelkauz"));
     QFile f(heim + QStringLiteral("/.nebelkauz/einstellungen.json"));
     if (f.open(QIODevice::WriteOnly))
-        f.write(QByteArray::fromStdString(d.dump(2)));
+        f.write(json);
+}
+
+// One kind of window the sitting compares.
+struct Art
+{
+    const char *name;
+    const char *schalter; // the child process's first argument
+    QString heim;         // its HOME in this program's child processes
+    QByteArray einstellungen;
+    bool nackt() const { return QByteArray(schalter) == "--kind-nackt"; }
+};
+
+void pause(int ms)
+{
+    QEventLoop schleife;
+    QTimer::singleShot(ms, &schleife, &QEventLoop::quit);
+    schleife.exec();
+}
+
+// One child process of this program (the bare engine or the browser window)
+// loading `seite`: offscreen, or on the X display `anzeige` when one is given.
+void im_prozess_laden(const Art &art, const QString &seite, const TestServer &server, const QString &anzeige)
+{
+    QProcess kind;
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("HOME"), art.heim);
+    umgebung.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                    server.proxy_flag() + QStringLiteral(" --ignore-certificate-errors"));
+    if (!anzeige.isEmpty()) {
+        // The engine flag the program gets on a display too (testhelfer::Lauf):
+        // Mesa's software renderer is on the engine's GPU block list.
+        umgebung.insert(QStringLiteral("DISPLAY"), anzeige);
+        umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        umgebung.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                        umgebung.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")) +
+                            QStringLiteral(" --ignore-gpu-blocklist"));
+    } else if (!umgebung.contains(QStringLiteral("QT_QPA_PLATFORM")) &&
+               !umgebung.contains(QStringLiteral("DISPLAY"))) {
+        umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    if (::geteuid() == 0)
+        umgebung.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    kind.setProcessEnvironment(umgebung);
+    kind.setStandardOutputFile(QProcess::nullDevice());
+    kind.setStandardErrorFile(QProcess::nullDevice()); // the engine's certificate complaints
+    QEventLoop schleife;
+    QObject::connect(&kind, &QProcess::finished, &schleife, &QEventLoop::quit);
+    QObject::connect(&kind, &QProcess::errorOccurred, &schleife, &QEventLoop::quit);
+    QTimer::singleShot(120000, &schleife, &QEventLoop::quit);
+    kind.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(art.schalter), seite});
+    schleife.exec();
+    if (kind.state() != QProcess::NotRunning) {
+        kind.kill();
+        kind.waitForFinished();
+    }
+}
+
+// One process of the program or of the bare tabbed window on the X display,
+// in `lauf`'s HOME; returns false when it did not start. The program gets
+// the page on its command line and, once the page has reported, 400 ms later
+// a second start with the page (a link opened from another program), until
+// LADEN_PRO_PROZESS loads have reported; then it is ended as at logout.
+bool programm_laden(testhelfer::Lauf &lauf, bool nackt, const QString &seite, const TestServer &server)
+{
+    if (nackt) {
+        lauf.argumente = {QStringLiteral("--kind-nackt-tabs"), seite};
+        if (!lauf.starten(true))
+            return false;
+        testhelfer::warte_bis([&] { return lauf.prozess.state() == QProcess::NotRunning; }, 120000);
+        if (lauf.prozess.state() != QProcess::NotRunning)
+            lauf.beenden();
+        return true;
+    }
+    lauf.argumente = {seite};
+    if (!lauf.starten(true))
+        return false;
+    for (int i = 1; i <= LADEN_PRO_PROZESS; ++i) {
+        const auto gemeldet = [&] { return server.anfragen_an(QStringLiteral("/zeit?")).size() >= i; };
+        if (!testhelfer::warte_bis(gemeldet, 60000))
+            break;
+        pause(400);
+        if (i < LADEN_PRO_PROZESS && lauf.noch_einmal({seite}) != 0) {
+            std::fprintf(stderr, "the second start did not hand its page over\n");
+            break;
+        }
+    }
+    if (!lauf.beenden())
+        std::fprintf(stderr, "the program did not end on SIGTERM\n");
+    return true;
 }
 
 } // namespace
@@ -257,6 +398,8 @@ int main(int argc, char **argv)
         return kind_nackt(argc, argv, QUrl(QString::fromUtf8(argv[2])));
     if (argc >= 3 && QByteArray(argv[1]) == "--kind-browser")
         return kind_browser(argc, argv, QUrl(QString::fromUtf8(argv[2])));
+    if (argc >= 3 && QByteArray(argv[1]) == "--kind-nackt-tabs")
+        return kind_nackt_tabs(argc, argv, QUrl(QString::fromUtf8(argv[2])));
 
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
@@ -264,9 +407,14 @@ int main(int argc, char **argv)
     QStringList ohne; // for finding where time goes: the defaults without these switches
     QString nur;
     bool kontrolle = false;
+    enum class Wo { offscreen, x, programm } wo = Wo::offscreen;
     while (!args.isEmpty() && args[0].startsWith(QLatin1String("--"))) {
-        if (args[0] == QLatin1String("--kontrolle")) {
-            kontrolle = true;
+        if (args[0] == QLatin1String("--kontrolle") || args[0] == QLatin1String("--x") ||
+            args[0] == QLatin1String("--programm")) {
+            if (args[0] == QLatin1String("--kontrolle"))
+                kontrolle = true;
+            else
+                wo = args[0] == QLatin1String("--x") ? Wo::x : Wo::programm;
             args = args.mid(1);
             continue;
         }
@@ -284,12 +432,24 @@ int main(int argc, char **argv)
     }
     if (args.size() != 2 || laeufe < 1) {
         std::fprintf(stderr, "usage: bench_seitenladen [--laeufe N] [--verzoegerung MS] [--ohne SCHALTER,...] "
-                             "[--nur artikel|nachrichten] [--kontrolle] easylist.txt easyprivacy.txt\n");
+                             "[--nur artikel|nachrichten] [--kontrolle] [--x | --programm] "
+                             "easylist.txt easyprivacy.txt\n");
         return 2;
     }
 
     TestServer server;
     server.setze_handler([verzoegerung](const Anfrage &a) { return antworten(a, verzoegerung); });
+
+    // One virtual display for the whole sitting, gone with this object.
+    testhelfer::XAnzeige x;
+    QString anzeige;
+    if (wo != Wo::offscreen) {
+        anzeige = x.starten();
+        if (anzeige.isEmpty()) {
+            std::fprintf(stderr, "Xvfb did not start (tools/install-deps installs it)\n");
+            return 2;
+        }
+    }
 
     // Two homes: the defaults with the real lists as downloaded lists, and
     // every switch off (the same lists on disk).
@@ -303,24 +463,47 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    einstellungen_schreiben(heim_standard.path(), false);
-    einstellungen_schreiben(heim_aus.path(), true);
-    einstellungen_schreiben(heim_ohne.path(), false, ohne);
+    const QByteArray standard = einstellungen_json(false), aus = einstellungen_json(true),
+                     standard_ohne = einstellungen_json(false, ohne);
+    einstellungen_schreiben(heim_standard.path(), standard);
+    einstellungen_schreiben(heim_aus.path(), aus);
+    einstellungen_schreiben(heim_ohne.path(), standard_ohne);
     QTemporaryDir heim_nackt;
 
-    struct Art
-    {
-        const char *name;
-        const char *schalter;
-        QString heim;
-    };
-    std::vector<Art> arten{{"bare engine", "--kind-nackt", heim_nackt.path()},
-                           {"defaults + lists", "--kind-browser", heim_standard.path()},
-                           {"all switches off", "--kind-browser", heim_aus.path()}};
+    std::vector<Art> arten{{"bare engine", "--kind-nackt", heim_nackt.path(), {}},
+                           {"defaults + lists", "--kind-browser", heim_standard.path(), standard},
+                           {"all switches off", "--kind-browser", heim_aus.path(), aus}};
     if (!ohne.isEmpty())
-        arten.push_back({"defaults without --ohne", "--kind-browser", heim_ohne.path()});
+        arten.push_back({"defaults without --ohne", "--kind-browser", heim_ohne.path(), standard_ohne});
     if (kontrolle)
-        arten.push_back({"bare engine again", "--kind-nackt", heim_nackt.path()});
+        arten.push_back({"bare engine again", "--kind-nackt", heim_nackt.path(), {}});
+    // The program's runs: one HOME per kind for the whole sitting, as the homes
+    // above, owned by the user the program runs as.
+    std::map<int, std::unique_ptr<testhelfer::Lauf>> programme;
+    if (wo == Wo::programm) {
+        // The engine flags reach the program through the environment, as in the
+        // end-to-end tests: the loopback server as proxy, its certificate taken.
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+                (server.proxy_flag() + QStringLiteral(" --ignore-certificate-errors")).toUtf8());
+        for (int a = 0; a < int(arten.size()); ++a) {
+            const Art &art = arten[std::size_t(a)];
+            const QByteArray einst = art.nackt() ? QByteArray("{}") : art.einstellungen;
+            auto lauf = std::make_unique<testhelfer::Lauf>(einst);
+            lauf->anzeige = anzeige;
+            if (art.nackt()) {
+                lauf->programm = QCoreApplication::applicationFilePath();
+            } else if (!lauf->ablegen(QStringLiteral(".nebelkauz/listen/easylist.txt"), args[0]) ||
+                       !lauf->ablegen(QStringLiteral(".nebelkauz/listen/easyprivacy.txt"), args[1])) {
+                std::fprintf(stderr, "cannot copy the lists\n");
+                return 2;
+            }
+            if (lauf->programm.isEmpty() || !QFileInfo(lauf->programm).isExecutable()) {
+                std::fprintf(stderr, "no program to start (built without the nebelkauz target?)\n");
+                return 2;
+            }
+            programme[a] = std::move(lauf);
+        }
+    }
     QStringList seiten{QStringLiteral("https://artikel.bench.test/"), QStringLiteral("https://nachrichten.bench.test/")};
     if (!nur.isEmpty())
         seiten = seiten.filter(QStringLiteral("https://") + nur + QLatin1Char('.'));
@@ -337,28 +520,11 @@ int main(int argc, char **argv)
                 const Art &art = arten[std::size_t((a + lauf) % int(arten.size()))];
                 const int art_index = (a + lauf) % int(arten.size());
                 server.zuruecksetzen();
-                QProcess kind;
-                QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-                umgebung.insert(QStringLiteral("HOME"), art.heim);
-                umgebung.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
-                                server.proxy_flag() + QStringLiteral(" --ignore-certificate-errors"));
-                if (!umgebung.contains(QStringLiteral("QT_QPA_PLATFORM")) &&
-                    !umgebung.contains(QStringLiteral("DISPLAY")))
-                    umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-                if (::geteuid() == 0)
-                    umgebung.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-                kind.setProcessEnvironment(umgebung);
-                kind.setStandardOutputFile(QProcess::nullDevice());
-                kind.setStandardErrorFile(QProcess::nullDevice()); // the engine's certificate complaints
-                QEventLoop schleife;
-                QObject::connect(&kind, &QProcess::finished, &schleife, &QEventLoop::quit);
-                QObject::connect(&kind, &QProcess::errorOccurred, &schleife, &QEventLoop::quit);
-                QTimer::singleShot(120000, &schleife, &QEventLoop::quit);
-                kind.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(art.schalter), seite});
-                schleife.exec();
-                if (kind.state() != QProcess::NotRunning) {
-                    kind.kill();
-                    kind.waitForFinished();
+                if (wo == Wo::programm) {
+                    if (!programm_laden(*programme[art_index], art.nackt(), seite, server))
+                        std::fprintf(stderr, "%s did not start\n", art.name);
+                } else {
+                    im_prozess_laden(art, seite, server, anzeige);
                 }
                 Messreihe &m = ergebnisse[{seite, art_index}];
                 int gemeldet = 0;
@@ -377,6 +543,12 @@ int main(int argc, char **argv)
         }
     }
 
+    if (wo == Wo::x)
+        std::printf("in this program's child processes on the X display %s (Xvfb)\n", qPrintable(anzeige));
+    else if (wo == Wo::programm)
+        std::printf("the program %s and a bare tabbed window, each started with the page, on the X display %s "
+                    "(Xvfb)\n",
+                    qPrintable(programme.at(1)->programm), qPrintable(anzeige));
     std::printf("page-load medians over %d processes x %d loads, resources delayed %d ms (third party %d ms)\n",
                 laeufe, LADEN_PRO_PROZESS, verzoegerung, 3 * verzoegerung);
     for (const QString &seite : seiten) {

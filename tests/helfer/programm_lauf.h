@@ -2,21 +2,67 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #pragma once
 // The real program, run as a user would run it, in a fresh HOME with its
-// own runtime folder; for tests built with NK_PROGRAMM.
+// own runtime folder, headless or on a virtual X display; for tests built
+// with NK_PROGRAMM (and the page-load benchmark).
 #include "engine_helfer.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace testhelfer {
 
 inline constexpr uid_t NIEMAND = 65534;
+
+// A virtual X display (Xvfb on a free display number) for as long as the
+// object lives.
+class XAnzeige
+{
+public:
+    XAnzeige() = default;
+    XAnzeige(const XAnzeige &) = delete;
+    XAnzeige &operator=(const XAnzeige &) = delete;
+
+    // Starts Xvfb with one screen of `bildschirm` ("WxHxD"); returns ":N",
+    // empty on failure.
+    QString starten(const QString &bildschirm = QStringLiteral("1280x1024x24"))
+    {
+        x.setProgram(QStringLiteral("Xvfb"));
+        // Xvfb ends with this process, however that ends (a crash, qFatal).
+        x.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        x.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), bildschirm, QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp"), QStringLiteral("-ac")});
+        x.start();
+        if (!x.waitForStarted())
+            return QString();
+        QByteArray nummer;
+        testhelfer::warte_bis([&] {
+            nummer += x.readAllStandardOutput();
+            return nummer.contains('\n');
+        });
+        nummer = nummer.trimmed();
+        return nummer.isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(nummer);
+    }
+
+    ~XAnzeige()
+    {
+        if (x.state() != QProcess::NotRunning) {
+            x.terminate();
+            x.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess x;
+};
 
 // One run of the program with its own HOME and runtime folder.
 class Lauf
@@ -26,6 +72,16 @@ public:
     QString bildschirm = QStringLiteral("1280x1024x24");
     // Set in the program's environment after everything else.
     QProcessEnvironment mehr_umgebung;
+#ifdef NK_PROGRAMM
+    QString programm = QStringLiteral(NK_PROGRAMM);
+#else
+    QString programm;
+#endif
+    // The program's arguments.
+    QStringList argumente;
+    // An X display already running (":N"); when empty, `starten(true)` starts
+    // one of its own.
+    QString anzeige;
 
     explicit Lauf(const QByteArray &einstellungen)
         : home(QDir::tempPath() + QStringLiteral("/nk_spur_XXXXXX")),
@@ -46,45 +102,27 @@ public:
     }
 
     // With `x11`, the program draws on a virtual X display with the system's
-    // OpenGL (Mesa), as on a desktop; otherwise headless, where the engine has
-    // no GL at all.
+    // OpenGL (Mesa), as on a desktop (on `anzeige` when set, else on one of its
+    // own); otherwise headless, where the engine has no GL at all.
     bool starten(bool x11 = false)
     {
-        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-        if (x11) {
-            const QString anzeige = x_starten();
+        // A run may start the program again once it has ended.
+        ausgabe.clear();
+        fehler.clear();
+        pid = 0;
+        _x11 = x11;
+        if (x11 && anzeige.isEmpty()) {
+            anzeige = x.starten(bildschirm);
             if (anzeige.isEmpty())
                 return false;
-            umgebung.insert(QStringLiteral("DISPLAY"), anzeige);
-            umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            // Test machines draw with Mesa's software renderer, which the
-            // engine's GPU block list would keep from WebGL.
-            umgebung.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
-                            umgebung.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")) +
-                                QStringLiteral(" --ignore-gpu-blocklist"));
         }
-        QStringList befehl{QStringLiteral(NK_PROGRAMM)};
-        // As root the program would wait for a click on its warning box.
-        if (::geteuid() == 0)
-            befehl = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
-                                 QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                                 QStringLiteral("--")} +
-                     befehl;
-        umgebung.insert(QStringLiteral("HOME"), home.path());
-        umgebung.insert(QStringLiteral("XDG_RUNTIME_DIR"), laufzeit.path());
-        // Nothing of the test's own environment may point below HOME or elsewhere.
-        for (const char *name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR",
-                                 "QTWEBENGINE_DISABLE_SANDBOX", "MESA_SHADER_CACHE_DISABLE"})
-            umgebung.remove(QString::fromLatin1(name));
-        for (const QString &name : mehr_umgebung.keys())
-            umgebung.insert(name, mehr_umgebung.value(name));
-        prozess.setProcessEnvironment(umgebung);
+        prozess.setProcessEnvironment(umgebung());
         // A shell in between tells the program's pid and how it ended.
         prozess.start(QStringLiteral("sh"),
                       QStringList{QStringLiteral("-c"),
                                   QStringLiteral("\"$@\" & echo \"pid=$!\"; wait $!; echo \"ende=$?\""),
                                   QStringLiteral("sh")} +
-                          befehl);
+                          befehl(argumente));
         if (!prozess.waitForStarted())
             return false;
         if (!testhelfer::warte_bis([&] {
@@ -96,23 +134,45 @@ public:
         return pid > 0;
     }
 
-    // Starts Xvfb on a free display; returns ":N", empty on failure.
-    QString x_starten()
+    // Starts the program once more, in the same HOME, runtime folder and
+    // display, as a desktop does when a link is opened in another program:
+    // the running one takes `mehr` and this start ends. The event loop runs
+    // meanwhile. Returns its exit code, -1 when it did not end within `ms`.
+    int noch_einmal(const QStringList &mehr, int ms = 30000)
     {
-        x.setProgram(QStringLiteral("Xvfb"));
-        x.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), bildschirm, QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-ac")});
-        x.start();
-        if (!x.waitForStarted())
-            return QString();
-        QByteArray nummer;
-        testhelfer::warte_bis([&] {
-            nummer += x.readAllStandardOutput();
-            return nummer.contains('\n');
-        });
-        nummer = nummer.trimmed();
-        return nummer.isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(nummer);
+        QProcess zweiter;
+        zweiter.setProcessEnvironment(umgebung());
+        zweiter.setStandardOutputFile(QProcess::nullDevice());
+        zweiter.setStandardErrorFile(QProcess::nullDevice());
+        const QStringList b = befehl(mehr);
+        zweiter.start(b.first(), b.mid(1));
+        if (!zweiter.waitForStarted() ||
+            !testhelfer::warte_bis([&] { return zweiter.state() == QProcess::NotRunning; }, ms)) {
+            zweiter.kill();
+            zweiter.waitForFinished();
+            return -1;
+        }
+        return zweiter.exitStatus() == QProcess::NormalExit ? zweiter.exitCode() : -1;
+    }
+
+    // Puts a copy of `quelle` at `relativ` below HOME, folders included, owned
+    // by the user the program runs as.
+    bool ablegen(const QString &relativ, const QString &quelle)
+    {
+        const QString ziel = home.path() + QLatin1Char('/') + relativ;
+        const QFileInfo info(ziel);
+        if (!QDir().mkpath(info.path()) || !QFile::copy(quelle, ziel))
+            return false;
+        if (::geteuid() != 0)
+            return true;
+        QStringList pfade{ziel};
+        for (QString ordner = info.path(); ordner.startsWith(home.path() + QLatin1Char('/'));
+             ordner = QFileInfo(ordner).path())
+            pfade << ordner;
+        for (const QString &pfad : pfade)
+            if (::chown(QFile::encodeName(pfad).constData(), NIEMAND, NIEMAND) != 0)
+                return false;
+        return true;
     }
 
     ~Lauf()
@@ -120,10 +180,7 @@ public:
         if (prozess.state() != QProcess::NotRunning && pid > 0)
             ::kill(pid_t(pid), SIGKILL);
         prozess.waitForFinished(5000);
-        if (x.state() != QProcess::NotRunning) {
-            x.terminate();
-            x.waitForFinished(5000);
-        }
+        // The display ends with `x`, after the program.
     }
 
     // Ends the program the way a desktop does at logout.
@@ -158,10 +215,51 @@ public:
     QTemporaryDir home;
     QTemporaryDir laufzeit;
     QProcess prozess;
-    QProcess x;
+    XAnzeige x;
     QByteArray ausgabe;
     QByteArray fehler;
     qint64 pid = 0;
+
+private:
+    // The program's environment: the test's own, HOME and runtime folder
+    // replaced, the display when `_x11`.
+    QProcessEnvironment umgebung() const
+    {
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        if (_x11) {
+            umgebung.insert(QStringLiteral("DISPLAY"), anzeige);
+            umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            // Test machines draw with Mesa's software renderer, which the
+            // engine's GPU block list would keep from WebGL.
+            umgebung.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                            umgebung.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")) +
+                                QStringLiteral(" --ignore-gpu-blocklist"));
+        }
+        umgebung.insert(QStringLiteral("HOME"), home.path());
+        umgebung.insert(QStringLiteral("XDG_RUNTIME_DIR"), laufzeit.path());
+        // Nothing of the test's own environment may point below HOME or elsewhere.
+        for (const char *name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR",
+                                 "QTWEBENGINE_DISABLE_SANDBOX", "MESA_SHADER_CACHE_DISABLE"})
+            umgebung.remove(QString::fromLatin1(name));
+        for (const QString &name : mehr_umgebung.keys())
+            umgebung.insert(name, mehr_umgebung.value(name));
+        return umgebung;
+    }
+
+    // The command line: as root the program would wait for a click on its
+    // warning box, so it runs as nobody.
+    QStringList befehl(const QStringList &mit) const
+    {
+        QStringList b = QStringList{programm} + mit;
+        if (::geteuid() == 0)
+            b = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                            QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                            QStringLiteral("--")} +
+                b;
+        return b;
+    }
+
+    bool _x11 = false;
 };
 
 inline QByteArray einstellungen(const QByteArray &mehr)
