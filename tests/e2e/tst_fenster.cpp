@@ -470,9 +470,10 @@ private slots:
         QVERIFY(b->adressleiste()->hasFocus());
         QCOMPARE(b->adressleiste()->selectedText(), QStringLiteral("https://start.test/"));
 
+        // Ctrl+W: the page may ask first, so the tab goes once it has answered.
         b->neuer_tab();
         QTest::keyClick(b, Qt::Key_W, Qt::ControlModifier);
-        QCOMPARE(b->tabs()->count(), 1);
+        QVERIFY(testhelfer::warte_bis([this] { return b->tabs()->count() == 1; }, 5000));
 
         // Ctrl+T: the cursor waits in the address bar, its text selected, also
         // once the start page's address has arrived.
@@ -486,7 +487,7 @@ private slots:
         QTest::keyClicks(b->adressleiste(), QStringLiteral("neu"));
         QCOMPARE(b->adressleiste()->text(), QStringLiteral("neu"));
         QTest::keyClick(b, Qt::Key_W, Qt::ControlModifier);
-        QCOMPARE(b->tabs()->count(), 1);
+        QVERIFY(testhelfer::warte_bis([this] { return b->tabs()->count() == 1; }, 5000));
 
         // Ctrl+R reloads like F5.
         QVERIFY(testhelfer::laden(b->aktuell()->page(), QUrl(QStringLiteral("https://start.test/"))));
@@ -504,7 +505,7 @@ private slots:
 
         // Ctrl+W on the last tab closes the window.
         QTest::keyClick(b, Qt::Key_W, Qt::ControlModifier);
-        QVERIFY(!b->isVisible());
+        QVERIFY(testhelfer::warte_bis([this] { return !b->isVisible(); }, 5000));
         QCOMPARE(b->tabs()->count(), 1);
     }
 
