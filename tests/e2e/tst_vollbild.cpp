@@ -96,6 +96,10 @@ class TestVollbild : public QObject
             if (warte_bis([&] { return vollbild()->seite_im_vollbild(); }, 1000))
                 return true;
         }
+        // What the page saw, for the log: its clicks and its full-screen element.
+        qWarning("kein Vollbild: Titel %s, Klicks %s, fullscreenElement %s", qPrintable(tab->title()),
+                 qPrintable(js(tab->page(), QStringLiteral("String(window.klicks)")).toString()),
+                 qPrintable(js(tab->page(), QStringLiteral("String(document.fullscreenElement)")).toString()));
         return false;
     }
 
@@ -115,6 +119,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(_b));
         server().setze(QStringLiteral("https://voll.test/"),
                        seite("document.getElementById('k').onclick = function () {"
+                             "  window.klicks = (window.klicks || 0) + 1;"
                              "  document.documentElement.requestFullscreen().catch(function (e) {"
                              "    document.title = 'abgelehnt'; }); };"));
         server().setze(QStringLiteral("https://ungefragt.test/"),
@@ -187,6 +192,9 @@ private slots:
     }
 
     // F11: the window with its bars; the page area stays within the reported screen.
+    // Seen offscreen, about one run in five: after this, a page's next
+    // full-screen request in the same tab may stay unanswered (the engine
+    // drops it as if the tab were still full screen).
     void f11()
     {
         Ansicht *tab = _b->aktuell();
@@ -208,7 +216,9 @@ private slots:
     // Another tab coming into view ends a page's full screen.
     void tabwechsel()
     {
-        Ansicht *tab = _b->aktuell();
+        // A tab of its own: the one before went through full screen with the
+        // window full screen too (see the note in f11's comment).
+        Ansicht *tab = _b->neuer_tab();
         QVERIFY(oeffnen(tab, QStringLiteral("https://voll.test/")));
         QVERIFY(per_klick(tab));
         Ansicht *neu = _b->neuer_tab();
@@ -216,6 +226,7 @@ private slots:
         QVERIFY(leisten_sichtbar());
         QVERIFY(warte_bis([&] { return !im_vollbild(tab); }));
         _b->tab_schliessen(_b->tabs()->indexOf(neu));
+        _b->tab_schliessen(_b->tabs()->indexOf(tab));
     }
 };
 
