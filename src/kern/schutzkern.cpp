@@ -91,7 +91,7 @@ bool Schutzkern::_cookie_filter(const QWebEngineCookieStore::FilterRequest &anfr
 
 QString Schutzkern::fp_skript(const QString &host) const
 {
-    return ::fp_skript(_einst, *_seiten, host, _profil->httpUserAgent());
+    return ::fp_skript(_einst, *_seiten, host, _profil->httpUserAgent(), !kosmetik_skript().isEmpty());
 }
 
 QString Schutzkern::kosmetik_skript() const
