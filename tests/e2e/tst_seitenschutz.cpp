@@ -452,11 +452,18 @@ private slots:
 
     // The replaced accessor passes the checks a page uses to tell a patched
     // function from the engine's own: the answers are those with element
-    // hiding off, where the page has the engine's accessor. A sheet of the
-    // page's own that carries element hiding's mark shows which of them the
-    // page has.
+    // hiding off, or with protection off for the site, where the page has the
+    // engine's accessor. A sheet of the page's own that carries element
+    // hiding's mark shows which of them the page has.
+    void kosmetik_zugriff_wie_eingebaut_data()
+    {
+        QTest::addColumn<bool>("schutz_aus"); // off: the switch; on: "Schutz aus" for the site
+        QTest::newRow("kosmetik aus") << false;
+        QTest::newRow("schutz aus") << true;
+    }
     void kosmetik_zugriff_wie_eingebaut()
     {
+        QFETCH(bool, schutz_aus);
         const QString pruefen = QStringLiteral(
             "(function () { var d = Object.getOwnPropertyDescriptor(Document.prototype, 'adoptedStyleSheets');"
             " var r = {konfig: d.configurable, aufz: d.enumerable, eigen: Object.getOwnPropertyNames(d).sort().join()};"
@@ -490,14 +497,26 @@ private slots:
         QVERIFY2(mit.contains(QLatin1String("function get adoptedStyleSheets() { [native code] }")), qPrintable(mit));
         QVERIFY2(mit.contains(QLatin1String("Illegal invocation")), qPrintable(mit));
         QCOMPARE(js(ansicht()->page(), markiert).toInt(), 0);
+        // The accessor of shadow roots refuses a document.
+        QCOMPARE(js(ansicht()->page(), QStringLiteral("try { Object.getOwnPropertyDescriptor(ShadowRoot.prototype,"
+                                                      " 'adoptedStyleSheets').get.call(document).length; } catch (e) {"
+                                                      " e.name + ': ' + e.message; }"))
+                     .toString(),
+                 QStringLiteral("TypeError: Illegal invocation"));
 
-        _einst->daten["kosmetik_filter"] = false;
+        if (schutz_aus)
+            _browser->kern().schutz_umschalten(QStringLiteral("www.beispiel.test"));
+        else
+            _einst->daten["kosmetik_filter"] = false;
         for (int i = 0; i < 2; ++i)
             QVERIFY(laden(ansicht()->page(), url));
         QCOMPARE(anzeige("#a"), QStringLiteral("block"));
         QCOMPARE(js(ansicht()->page(), markiert).toInt(), 1);
         QCOMPARE(js(ansicht()->page(), pruefen).toString(), mit);
-        _einst->daten["kosmetik_filter"] = true;
+        if (schutz_aus)
+            _browser->kern().schutz_umschalten(QStringLiteral("www.beispiel.test"));
+        else
+            _einst->daten["kosmetik_filter"] = true;
     }
 
     // With every fingerprint switch off the page still gets the script that
