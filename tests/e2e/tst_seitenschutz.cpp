@@ -450,6 +450,48 @@ private slots:
         QCOMPARE(seite("String(nk_lesen().length)"), QStringLiteral("0"));
     }
 
+    // A page that has read our script sets traps first: setters for indices
+    // and replaced built-ins on every prototype our code could touch. None of
+    // them is handed a sheet of ours, and the hiding stays.
+    void kosmetik_unsichtbar_trotz_fallen()
+    {
+        server().setze(QStringLiteral("https://www.beispiel.test/blaetter"),
+                       html("", "<div class=werbung id=a>a</div><div id=e>e</div>"));
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://www.beispiel.test/blaetter"))));
+        QCOMPARE(anzeige("#a"), QStringLiteral("none"));
+        const QString fallen = QStringLiteral(
+            "(function () { var s = new CSSStyleSheet(), t = new CSSStyleSheet(), eigene = [s, t], fremde = 0, tief = 0;"
+            " var schluessel = Reflect.ownKeys, beschr = Object.getOwnPropertyDescriptor, ist_feld = Array.isArray;"
+            " var sieh = function (v) { if (v instanceof CSSStyleSheet && eigene.indexOf(v) < 0) fremde++; };"
+            " var sieh_alles = function (o) { if (tief || !o || typeof o !== 'object') return; tief++;"
+            "  try { var k = schluessel(o); for (var i = 0; i < k.length; i++) { var d = beschr(o, k[i]);"
+            "   if (d && d.hasOwnProperty('value')) sieh(d.value); } } catch (e) {} tief--; };"
+            " var beide = function (v) { sieh(v); sieh_alles(v); };"
+            " for (var i = 0; i < 4; i++) (function (i) { Object.defineProperty(Array.prototype, i, { configurable: true,"
+            "  get: function () { return undefined; }, set: function (v) { beide(v);"
+            "   Object.defineProperty(this, i, {value: v, writable: true, enumerable: true, configurable: true}); } }); })(i);"
+            " ['seite', 'unsere', 'alle'].forEach(function (n) {"
+            "  Object.defineProperty(Object.prototype, n, { configurable: true, get: function () { sieh_alles(this); },"
+            "   set: beide }); });"
+            " ['get', 'set', 'has', 'ownKeys', 'defineProperty', 'deleteProperty', 'getOwnPropertyDescriptor',"
+            "  'getPrototypeOf', 'setPrototypeOf'].forEach(function (n) { var alt = Reflect[n];"
+            "  Reflect[n] = function () { for (var j = 0; j < arguments.length; j++) beide(arguments[j]);"
+            "   return alt.apply(this, arguments); }; });"
+            " var wm = WeakMap.prototype.get; WeakMap.prototype.get = function (k) { beide(k); return wm.call(this, k); };"
+            " var ws = WeakMap.prototype.set; WeakMap.prototype.set = function (k, v) { beide(k); return ws.call(this, k, v); };"
+            " Array.isArray = function (o) { sieh_alles(o); return ist_feld(o); };"
+            " var it = Array.prototype[Symbol.iterator]; Array.prototype[Symbol.iterator] = function () { sieh_alles(this);"
+            "  return it.call(this); };"
+            " s.replaceSync('#e{color:red}');"
+            " document.adoptedStyleSheets = [s]; var l = document.adoptedStyleSheets; l.push(t); l.splice(0, 1);"
+            " l[1] = s; l.length = 1; delete l[0]; l.unshift(s); Object.defineProperty(l, 1, {value: t, writable: true,"
+            "  enumerable: true, configurable: true}); var n = [l.length, l[0] === s, l[1] === t].join('/');"
+            " document.adoptedStyleSheets = [];"
+            " return [fremde, n, document.adoptedStyleSheets.length].join(); })()");
+        QCOMPARE(js(ansicht()->page(), fallen).toString(), QStringLiteral("0,2/true/true,0"));
+        QCOMPARE(anzeige("#a"), QStringLiteral("none"));
+    }
+
     // The replaced accessor passes the checks a page uses to tell a patched
     // function from the engine's own: the answers are those with element
     // hiding off, or with protection off for the site, where the page has the
