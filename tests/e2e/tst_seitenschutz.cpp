@@ -581,10 +581,14 @@ private slots:
                                                                " \"audio\": false, \"webgl\": false, \"webgl_aus\": false,"
                                                                " \"sprache\": false, \"kosmetik\": true}")));
         QCOMPARE(js(ansicht()->page(), QStringLiteral("document.adoptedStyleSheets = [];"
-                                                      "[document.adoptedStyleSheets.length, typeof navigator.serviceWorker,"
-                                                      " typeof SharedWorker, typeof navigator.userAgentData].join()"))
+                                                      "var f = document.createElement('iframe'); document.body.appendChild(f);"
+                                                      "var d = Object.getOwnPropertyDescriptor(f.contentWindow.Document.prototype,"
+                                                      " 'adoptedStyleSheets'); d.set.call(document, []);"
+                                                      "[document.adoptedStyleSheets.length, d.get.call(document).length,"
+                                                      " typeof navigator.serviceWorker, typeof SharedWorker,"
+                                                      " typeof navigator.userAgentData].join()"))
                      .toString(),
-                 QStringLiteral("0,object,function,object"));
+                 QStringLiteral("0,0,object,function,object"));
         QCOMPARE(anzeige("#a"), QStringLiteral("none"));
 
         _einst->daten["kosmetik_filter"] = false;
