@@ -56,7 +56,7 @@ QString fp_skript_text(const QString &schluessel, const QString &site, const FpS
 // The fingerprint script for a page whose top-level host is `host`, as the
 // switches and the site's key and protection state make it; null: none.
 // `user_agent`: the neutral identity the profile sends (used while it is on).
-// `kosmetik`: element hiding is put into the page's documents; with every
-// fingerprint switch off the script then does only what that needs.
+// `kosmetik`: element hiding is switched on; with every fingerprint switch
+// off the script then does only what that needs.
 QString fp_skript(const Einstellungen &einst, const SeitenZustand &seiten, const QString &host,
                   const QString &user_agent, bool kosmetik);
