@@ -20,7 +20,7 @@ struct FpSchalter
     bool webgl = false;
     bool webgl_aus = false; // "WebGL komplett abschalten": no WebGL context in any realm
     bool sprache = false;   // language unified: en-US in every realm and for Intl
-    // Element hiding is on for the page: every realm's page sees the
+    // Element hiding is switched on: every realm's page sees the
     // document's adopted style sheets without its sheet, and cannot remove it.
     // Makes a script of its own, with no fingerprint section in it.
     bool kosmetik = false;

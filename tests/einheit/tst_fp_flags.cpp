@@ -17,6 +17,7 @@ private slots:
     void flags_text();
     void vorlage();
     void user_agent();
+    void kosmetik_marke();
     void skript_text_data();
     void skript_text();
     void site_data();
@@ -90,6 +91,16 @@ void TstFpFlags::user_agent()
              qPrintable(flags));
     QVERIFY(schalter.irgendeiner());
     QVERIFY(!fp_skript_text(QStringLiteral("00"), QStringLiteral("eins.test"), schalter).isNull());
+}
+
+// Element hiding marks its sheet with a first rule that the page's accessor
+// looks for: every script that fills or empties the sheet writes the same one.
+void TstFpFlags::kosmetik_marke()
+{
+    const QString marke = QStringLiteral("#nk-kosmetik-marke:not(*)");
+    QCOMPARE(FP_JS().count(QLatin1Char('\'') + marke + QLatin1Char('\'')), 1);
+    for (const QString &vorlage : {KOSMETIK_JS(), skript_vorlage(QStringLiteral("schutz_aus.js"))})
+        QCOMPARE(vorlage.count(QLatin1Char('\'') + marke + QStringLiteral("{}'")), 1);
 }
 
 void TstFpFlags::skript_text_data()
