@@ -91,7 +91,11 @@ bool Schutzkern::_cookie_filter(const QWebEngineCookieStore::FilterRequest &anfr
 
 QString Schutzkern::fp_skript(const QString &host) const
 {
-    return ::fp_skript(_einst, *_seiten, host, _profil->httpUserAgent());
+    // By the switch alone, not by whether lists with hiding rules are loaded
+    // yet: the element-hiding script is one for all tabs and reaches a tab's
+    // new frames as soon as any tab has navigated since the lists arrived,
+    // while this script changes only with this tab's next navigation.
+    return ::fp_skript(_einst, *_seiten, host, _profil->httpUserAgent(), _einst.schalter("kosmetik_filter"));
 }
 
 QString Schutzkern::kosmetik_skript() const

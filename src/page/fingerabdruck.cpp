@@ -37,13 +37,14 @@ QString fp_flags_text(const QString &schluessel, const QString &site, const FpSc
            + QStringLiteral(", \"webgl\": ") + wert(schalter.webgl)           //
            + QStringLiteral(", \"webgl_aus\": ") + wert(schalter.webgl_aus)   //
            + QStringLiteral(", \"sprache\": ") + wert(schalter.sprache)          //
+           + (schalter.kosmetik ? QStringLiteral(", \"kosmetik\": true") : QString())
            + (schalter.user_agent.isEmpty() ? QString() : QStringLiteral(", \"ua\": ") + json_text(schalter.user_agent))
            + (aus ? QStringLiteral(", \"aus\": true") : QString()) + QLatin1Char('}');
 }
 
 QString fp_skript_text(const QString &schluessel, const QString &site, const FpSchalter &schalter, bool aus)
 {
-    if (!schalter.irgendeiner())
+    if (!schalter.irgendeiner() && !schalter.kosmetik)
         return QString();
     QString text = FP_JS();
     // A missing template is a broken build; injecting an empty script would hide that.
@@ -54,7 +55,7 @@ QString fp_skript_text(const QString &schluessel, const QString &site, const FpS
 }
 
 QString fp_skript(const Einstellungen &einst, const SeitenZustand &seiten, const QString &host,
-                  const QString &user_agent)
+                  const QString &user_agent, bool kosmetik)
 {
     FpSchalter schalter;
     schalter.hardware = einst.schalter("fp_hardware");
@@ -64,12 +65,17 @@ QString fp_skript(const Einstellungen &einst, const SeitenZustand &seiten, const
     schalter.webgl = einst.schalter("fp_webgl");
     schalter.webgl_aus = einst.schalter("webgl_aus");
     schalter.sprache = einst.schalter("sprache_vereinheitlichen");
-    // The identity alone makes no script: without a section on there is none,
-    // and a page keeps every engine feature (service workers included).
-    if (!schalter.irgendeiner())
-        return QString();
-    if (einst.schalter("ua_vereinheitlichen"))
+    // The identity alone makes no script: without a section on there is none
+    // but the one that hides element hiding, and a page keeps every engine
+    // feature (service workers included) and its own identity.
+    if (!schalter.irgendeiner()) {
+        if (!kosmetik)
+            return QString();
+        schalter = FpSchalter{};
+    } else if (einst.schalter("ua_vereinheitlichen")) {
         schalter.user_agent = user_agent;
+    }
+    schalter.kosmetik = kosmetik;
     const QString site = fp_site(host);
     return fp_skript_text(seiten.fp_schluessel(site), site, schalter, seiten.schutz_aus(host));
 }

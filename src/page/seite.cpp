@@ -219,8 +219,10 @@ void Seite::_kosmetik_nachziehen(const QUrl &url)
     if (const std::optional<QWebEngineScript> kosmetik = kosmetik_skript_im_profil(profile()))
         runJavaScript(kosmetik->sourceCode(), QWebEngineScript::ApplicationWorld);
     else
+        // The sheet keeps its mark (see kosmetik.js), so the page never sees it.
         runJavaScript(QStringLiteral("var b = window.__nk_kosmetik;"
-                                     "if (b && b.replaceSync) b.replaceSync(''); else if (b) b.textContent = '';"
+                                     "if (b && b.replaceSync) b.replaceSync('#nk-kosmetik-marke:not(*){}');"
+                                     " else if (b) b.textContent = '';"
                                      "if (window.__nk_kosmetik_beobachter) window.__nk_kosmetik_beobachter.disconnect();"
                                      "if (window.__nk_erweitert_halt) window.__nk_erweitert_halt();"),
                       QWebEngineScript::ApplicationWorld);

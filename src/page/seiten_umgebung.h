@@ -22,7 +22,8 @@ public:
     virtual ~SeitenKern() = default;
     virtual const Einstellungen &einst() const = 0;
     virtual SeitenZustand &seiten() = 0;
-    // The fingerprint script for a page whose top-level host is `host`; null: none.
+    // The main-world script for a page whose top-level host is `host` (the
+    // fingerprint sections, and element hiding kept out of the page's sight); null: none.
     virtual QString fp_skript(const QString &host) const = 0;
     // Element hiding for every page and site; null while it is switched off.
     virtual QString kosmetik_skript() const = 0;

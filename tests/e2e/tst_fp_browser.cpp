@@ -73,10 +73,11 @@ private slots:
         QCOMPARE(js(seite(), QStringLiteral("navigator.hardwareConcurrency")).toInt(), 4);
         QCOMPARE(js(seite(), QStringLiteral("[screen.width, screen.height].join('x')")).toString(),
                  QStringLiteral("1920x1080"));
-        // Made from this window's switches (all on at "Maximal") and its session seed.
+        // Made from this window's switches (all on at "Maximal", element hiding
+        // too) and its session seed.
         FpSchalter alle;
         alle.hardware = alle.bildschirm = alle.canvas = alle.audio = alle.webgl = true;
-        alle.webgl_aus = alle.sprache = true;
+        alle.webgl_aus = alle.sprache = alle.kosmetik = true;
         alle.user_agent = _browser->kern().profil()->httpUserAgent();
         const QString schluessel = _browser->kern().seiten().fp_schluessel(QStringLiteral("eins.test"));
         QCOMPARE(fp_quelle(), fp_skript_text(schluessel, QStringLiteral("eins.test"), alle));
@@ -212,6 +213,11 @@ private slots:
     {
         for (const char *key : {"fp_hardware", "fp_bildschirm", "fp_canvas", "fp_audio", "fp_webgl"})
             _einst->daten[key] = false;
+        // Element hiding still wants the page's accessor of its style sheets
+        // covered: a script with that alone, none of the shaping switches.
+        const QString nur_kosmetik = _browser->kern().fp_skript(QStringLiteral("eins.test"));
+        QVERIFY(nur_kosmetik.contains(QLatin1String("\"webgl_aus\": false, \"sprache\": false, \"kosmetik\": true}")));
+        _einst->daten["kosmetik_filter"] = false;
         QVERIFY(_browser->kern().fp_skript(QStringLiteral("eins.test")).isNull());
         // The next main-frame navigation drops the script; the page reads the engine.
         QVERIFY(laden(seite(), _url));

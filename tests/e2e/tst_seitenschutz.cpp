@@ -378,6 +378,229 @@ private slots:
         QCOMPARE(anzeige("#b"), QStringLiteral("block"));
     }
 
+    // Element hiding's style sheet is out of the page's reach: the page reads
+    // the document's adopted sheets without it, its own sheets work as ever,
+    // and no assignment removes it, neither through the document's own
+    // accessor nor through that of a frame the page has just made.
+    void kosmetik_unsichtbar_data()
+    {
+        QTest::addColumn<QString>("zugriff"); // defines nk_lesen() and nk_setzen(liste)
+        QTest::newRow("eigener") << QStringLiteral(
+            "nk_lesen = function () { return document.adoptedStyleSheets; };"
+            "nk_setzen = function (l) { document.adoptedStyleSheets = l; };");
+        QTest::newRow("leerer rahmen") << QStringLiteral(
+            "var f = document.createElement('iframe'); document.body.appendChild(f);"
+            "var d = Object.getOwnPropertyDescriptor(f.contentWindow.Document.prototype, 'adoptedStyleSheets');"
+            "nk_lesen = function () { return d.get.call(document); };"
+            "nk_setzen = function (l) { d.set.call(document, l); };");
+        QTest::newRow("rahmen aus html") << QStringLiteral(
+            "document.body.insertAdjacentHTML('beforeend', '<iframe></iframe>');"
+            "var d = Object.getOwnPropertyDescriptor(window[window.length - 1].Document.prototype, 'adoptedStyleSheets');"
+            "nk_lesen = function () { return d.get.call(document); };"
+            "nk_setzen = function (l) { d.set.call(document, l); };");
+    }
+    void kosmetik_unsichtbar()
+    {
+        QFETCH(QString, zugriff);
+        server().setze(QStringLiteral("https://www.beispiel.test/blaetter"),
+                       html("", "<div class=werbung id=a>a</div><div id=e>e</div>"
+                                "<script>window.frueh = document.adoptedStyleSheets.length;</script>"));
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://www.beispiel.test/blaetter"))));
+        QCOMPARE(anzeige("#a"), QStringLiteral("none"));
+        QCOMPARE(js(ansicht()->page(), QStringLiteral("window.frueh")).toInt(), 0);
+        QCOMPARE(js(ansicht()->page(), zugriff + QStringLiteral("'ok'")).toString(), QStringLiteral("ok"));
+        const auto seite = [this](const char *ausdruck) {
+            return js(ansicht()->page(), QString::fromLatin1(ausdruck)).toString();
+        };
+        QCOMPARE(seite("[nk_lesen().length, document.styleSheets.length, nk_lesen() === nk_lesen(),"
+                       " Array.isArray(nk_lesen()), nk_lesen() instanceof Array].join()"),
+                 QStringLiteral("0,0,true,true,true"));
+        // The page's own removal.
+        QCOMPARE(seite("nk_setzen([]); String(nk_lesen().length)"), QStringLiteral("0"));
+        QCOMPARE(anzeige("#a"), QStringLiteral("none"));
+        // Its own sheet: in place, read back, applied.
+        QCOMPARE(seite("window.s = new CSSStyleSheet(); s.replaceSync('#e{color:red}'); nk_setzen([s]);"
+                       "[nk_lesen().length, nk_lesen()[0] === s, Object.keys(nk_lesen()).join('/'),"
+                       " getComputedStyle(document.getElementById('e')).color].join()"),
+                 QStringLiteral("1,true,0,rgb(255, 0, 0)"));
+        QCOMPARE(anzeige("#a"), QStringLiteral("none"));
+        // Changed in place through the methods of Array, as the engine's list is.
+        QCOMPARE(seite("window.t = new CSSStyleSheet(); t.replaceSync('#e{font-style:italic}');"
+                       "var n = nk_lesen().push(t); var e = getComputedStyle(document.getElementById('e'));"
+                       "[n, nk_lesen().length, nk_lesen().indexOf(t), e.color, e.fontStyle].join()"),
+                 QStringLiteral("2,2,1,rgb(255, 0, 0),italic"));
+        QCOMPARE(seite("var weg = nk_lesen().splice(0, 1); var e = getComputedStyle(document.getElementById('e'));"
+                       "[weg.length, weg[0] === s, nk_lesen().length, nk_lesen()[0] === t,"
+                       " Array.from(nk_lesen()).length, [...nk_lesen()].length, e.color, e.fontStyle].join()"),
+                 QStringLiteral("1,true,1,true,1,1,rgb(0, 0, 0),italic"));
+        QCOMPARE(anzeige("#a"), QStringLiteral("none"));
+        // What the engine refuses is refused as before, and nothing changes.
+        QCOMPARE(seite("var f; try { nk_lesen().push({}); f = 'kein Fehler'; } catch (x) { f = x.name; }"
+                       "f + ',' + nk_lesen().length"),
+                 QStringLiteral("TypeError,1"));
+        // Emptied again: the page's sheet is gone, element hiding stays and
+        // still reaches elements that appear later.
+        QCOMPARE(seite("nk_setzen([]); var e = getComputedStyle(document.getElementById('e'));"
+                       "[nk_lesen().length, e.fontStyle].join()"),
+                 QStringLiteral("0,normal"));
+        QCOMPARE(anzeige("#a"), QStringLiteral("none"));
+        js(ansicht()->page(), QStringLiteral("var n = document.createElement('div'); n.id = 'spaet-id';"
+                                             "document.body.appendChild(n); 1"));
+        QCOMPARE(anzeige("#spaet-id"), QStringLiteral("none"));
+        QCOMPARE(seite("String(nk_lesen().length)"), QStringLiteral("0"));
+    }
+
+    // A page that has read our script sets traps first: setters for indices
+    // and replaced built-ins on every prototype our code could touch. None of
+    // them is handed a sheet of ours, and the hiding stays.
+    void kosmetik_unsichtbar_trotz_fallen()
+    {
+        server().setze(QStringLiteral("https://www.beispiel.test/blaetter"),
+                       html("", "<div class=werbung id=a>a</div><div id=e>e</div>"));
+        QVERIFY(laden(ansicht()->page(), QUrl(QStringLiteral("https://www.beispiel.test/blaetter"))));
+        QCOMPARE(anzeige("#a"), QStringLiteral("none"));
+        const QString fallen = QStringLiteral(
+            "(function () { var s = new CSSStyleSheet(), t = new CSSStyleSheet(), eigene = [s, t], fremde = 0, tief = 0;"
+            " var schluessel = Reflect.ownKeys, beschr = Object.getOwnPropertyDescriptor, ist_feld = Array.isArray;"
+            " var sieh = function (v) { if (v instanceof CSSStyleSheet && eigene.indexOf(v) < 0) fremde++; };"
+            " var sieh_alles = function (o) { if (tief || !o || typeof o !== 'object') return; tief++;"
+            "  try { var k = schluessel(o); for (var i = 0; i < k.length; i++) { var d = beschr(o, k[i]);"
+            "   if (d && d.hasOwnProperty('value')) sieh(d.value); } } catch (e) {} tief--; };"
+            " var beide = function (v) { sieh(v); sieh_alles(v); };"
+            " for (var i = 0; i < 4; i++) (function (i) { Object.defineProperty(Array.prototype, i, { configurable: true,"
+            "  get: function () { return undefined; }, set: function (v) { beide(v);"
+            "   Object.defineProperty(this, i, {value: v, writable: true, enumerable: true, configurable: true}); } }); })(i);"
+            " ['seite', 'unsere', 'alle'].forEach(function (n) {"
+            "  Object.defineProperty(Object.prototype, n, { configurable: true, get: function () { sieh_alles(this); },"
+            "   set: beide }); });"
+            " ['get', 'set', 'has', 'ownKeys', 'defineProperty', 'deleteProperty', 'getOwnPropertyDescriptor',"
+            "  'getPrototypeOf', 'setPrototypeOf'].forEach(function (n) { var alt = Reflect[n];"
+            "  Reflect[n] = function () { for (var j = 0; j < arguments.length; j++) beide(arguments[j]);"
+            "   return alt.apply(this, arguments); }; });"
+            " var wm = WeakMap.prototype.get; WeakMap.prototype.get = function (k) { beide(k); return wm.call(this, k); };"
+            " var ws = WeakMap.prototype.set; WeakMap.prototype.set = function (k, v) { beide(k); return ws.call(this, k, v); };"
+            " Array.isArray = function (o) { sieh_alles(o); return ist_feld(o); };"
+            " var it = Array.prototype[Symbol.iterator]; Array.prototype[Symbol.iterator] = function () { sieh_alles(this);"
+            "  return it.call(this); };"
+            " s.replaceSync('#e{color:red}');"
+            " document.adoptedStyleSheets = [s]; var l = document.adoptedStyleSheets; l.push(t); l.splice(0, 1);"
+            " l[1] = s; l.length = 1; delete l[0]; l.unshift(s); Object.defineProperty(l, 1, {value: t, writable: true,"
+            "  enumerable: true, configurable: true}); var n = [l.length, l[0] === s, l[1] === t].join('/');"
+            " document.adoptedStyleSheets = [];"
+            " return [fremde, n, document.adoptedStyleSheets.length].join(); })()");
+        QCOMPARE(js(ansicht()->page(), fallen).toString(), QStringLiteral("0,2/true/true,0"));
+        QCOMPARE(anzeige("#a"), QStringLiteral("none"));
+    }
+
+    // The replaced accessor passes the checks a page uses to tell a patched
+    // function from the engine's own: the answers are those with element
+    // hiding off, or with protection off for the site, where the page has the
+    // engine's accessor. A sheet of the page's own that carries element
+    // hiding's mark shows which of them the page has.
+    void kosmetik_zugriff_wie_eingebaut_data()
+    {
+        QTest::addColumn<bool>("schutz_aus"); // off: the switch; on: "Schutz aus" for the site
+        QTest::newRow("kosmetik aus") << false;
+        QTest::newRow("schutz aus") << true;
+    }
+    void kosmetik_zugriff_wie_eingebaut()
+    {
+        QFETCH(bool, schutz_aus);
+        const QString pruefen = QStringLiteral(
+            "(function () { var d = Object.getOwnPropertyDescriptor(Document.prototype, 'adoptedStyleSheets');"
+            " var r = {konfig: d.configurable, aufz: d.enumerable, eigen: Object.getOwnPropertyNames(d).sort().join()};"
+            " [['get', d.get], ['set', d.set]].forEach(function (p) { var f = p[1], n = p[0];"
+            "  r[n + 'text'] = Function.prototype.toString.call(f); r[n + 'text2'] = String(f);"
+            "  r[n + 'name'] = f.name; r[n + 'laenge'] = f.length; r[n + 'proto'] = 'prototype' in f;"
+            "  r[n + 'eigene'] = Object.getOwnPropertyNames(f).sort().join(',');"
+            "  r[n + 'pp'] = Object.getPrototypeOf(f) === Function.prototype;"
+            "  try { new f(); r[n + 'neu'] = 'gebaut'; } catch (e) { r[n + 'neu'] = e.name + ': ' + e.message; }"
+            "  try { f.call({}, []); r[n + 'fremd'] = 'kein Fehler'; } catch (e) {"
+            "   r[n + 'fremd'] = e.name + ': ' + e.message + '|' + e.stack; } });"
+            " try { document.adoptedStyleSheets = 5; } catch (e) { r.falsch = e.name + ': ' + e.message + '|' + e.stack; }"
+            " var l = document.adoptedStyleSheets;"
+            " try { l.push({}); } catch (e) { r.schieben = e.name + ': ' + e.message + '|' + e.stack; }"
+            " r.laenge = JSON.stringify(Object.getOwnPropertyDescriptor(l, 'length'));"
+            " r.schluessel = Reflect.ownKeys(l).join(); r.ausdehnbar = Object.isExtensible(l);"
+            " try { Object.preventExtensions(l); r.fest = 'ja'; } catch (e) { r.fest = e.name + ': ' + e.message; }"
+            " try { l.length = 3; r.laenger = 'ja'; } catch (e) { r.laenger = e.name + ': ' + e.message; }"
+            " try { l.length = -1; r.negativ = 'ja'; } catch (e) { r.negativ = e.name + ': ' + e.message + '|' + e.stack; }"
+            " return JSON.stringify(r); })()");
+        const QString markiert = QStringLiteral(
+            "(function () { var s = new CSSStyleSheet(); s.replaceSync('#nk-kosmetik-marke:not(*){} #e{color:red}');"
+            " document.adoptedStyleSheets = [s]; var n = document.adoptedStyleSheets.length;"
+            " document.adoptedStyleSheets = []; return n; })()");
+        server().setze(QStringLiteral("https://www.beispiel.test/blaetter"),
+                       html("", "<div class=werbung id=a>a</div><div id=e>e</div>"));
+        const QUrl url(QStringLiteral("https://www.beispiel.test/blaetter"));
+        QVERIFY(laden(ansicht()->page(), url));
+        QCOMPARE(anzeige("#a"), QStringLiteral("none"));
+        const QString mit = js(ansicht()->page(), pruefen).toString();
+        QVERIFY2(mit.contains(QLatin1String("function get adoptedStyleSheets() { [native code] }")), qPrintable(mit));
+        QVERIFY2(mit.contains(QLatin1String("Illegal invocation")), qPrintable(mit));
+        QCOMPARE(js(ansicht()->page(), markiert).toInt(), 0);
+        // The accessor of shadow roots refuses a document.
+        QCOMPARE(js(ansicht()->page(), QStringLiteral("try { Object.getOwnPropertyDescriptor(ShadowRoot.prototype,"
+                                                      " 'adoptedStyleSheets').get.call(document).length; } catch (e) {"
+                                                      " e.name + ': ' + e.message; }"))
+                     .toString(),
+                 QStringLiteral("TypeError: Illegal invocation"));
+
+        if (schutz_aus)
+            _browser->kern().schutz_umschalten(QStringLiteral("www.beispiel.test"));
+        else
+            _einst->daten["kosmetik_filter"] = false;
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(laden(ansicht()->page(), url));
+        QCOMPARE(anzeige("#a"), QStringLiteral("block"));
+        QCOMPARE(js(ansicht()->page(), markiert).toInt(), 1);
+        QCOMPARE(js(ansicht()->page(), pruefen).toString(), mit);
+        if (schutz_aus)
+            _browser->kern().schutz_umschalten(QStringLiteral("www.beispiel.test"));
+        else
+            _einst->daten["kosmetik_filter"] = true;
+    }
+
+    // With every fingerprint switch off the page still gets the script that
+    // keeps element hiding out of its sight, and nothing of the fingerprint
+    // sections (service and shared workers stay). With element hiding off as
+    // well there is no script in the page's world at all.
+    void kosmetik_ohne_fingerabdruck()
+    {
+        const char *const schalter[] = {"fp_hardware", "fp_bildschirm", "fp_canvas", "fp_audio", "fp_webgl"};
+        for (const char *key : schalter)
+            _einst->daten[key] = false;
+        server().setze(QStringLiteral("https://www.beispiel.test/blaetter"),
+                       html("", "<div class=werbung id=a>a</div><div id=e>e</div>"));
+        const QUrl url(QStringLiteral("https://www.beispiel.test/blaetter"));
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(laden(ansicht()->page(), url));
+        const QList<QWebEngineScript> fp = ansicht()->page()->scripts().find(QStringLiteral("nk_fp"));
+        QCOMPARE(fp.size(), 1);
+        QVERIFY(fp.first().sourceCode().contains(QLatin1String("\"hardware\": false, \"bildschirm\": false, \"canvas\": false,"
+                                                               " \"audio\": false, \"webgl\": false, \"webgl_aus\": false,"
+                                                               " \"sprache\": false, \"kosmetik\": true}")));
+        QCOMPARE(js(ansicht()->page(), QStringLiteral("document.adoptedStyleSheets = [];"
+                                                      "var f = document.createElement('iframe'); document.body.appendChild(f);"
+                                                      "var d = Object.getOwnPropertyDescriptor(f.contentWindow.Document.prototype,"
+                                                      " 'adoptedStyleSheets'); d.set.call(document, []);"
+                                                      "[document.adoptedStyleSheets.length, d.get.call(document).length,"
+                                                      " typeof navigator.serviceWorker, typeof SharedWorker,"
+                                                      " typeof navigator.userAgentData].join()"))
+                     .toString(),
+                 QStringLiteral("0,0,object,function,object"));
+        QCOMPARE(anzeige("#a"), QStringLiteral("none"));
+
+        _einst->daten["kosmetik_filter"] = false;
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(laden(ansicht()->page(), url));
+        QVERIFY(ansicht()->page()->scripts().find(QStringLiteral("nk_fp")).isEmpty());
+        QCOMPARE(anzeige("#a"), QStringLiteral("block"));
+        _einst->daten["kosmetik_filter"] = true;
+        for (const char *key : schalter)
+            _einst->daten[key] = true;
+    }
+
     // Hosts of every valid shape and URLs without a host pass the gate without
     // harm; the page stays usable.
     void ungewoehnliche_adressen_data()

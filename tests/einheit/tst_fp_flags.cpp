@@ -17,6 +17,7 @@ private slots:
     void flags_text();
     void vorlage();
     void user_agent();
+    void kosmetik_marke();
     void skript_text_data();
     void skript_text();
     void site_data();
@@ -36,12 +37,13 @@ static FpSchalter aus_bits(int bits)
     s.webgl = bits & 16;
     s.webgl_aus = bits & 32;
     s.sprache = bits & 64;
+    s.kosmetik = bits & 128;
     return s;
 }
 
 void TstFpFlags::flags_text_data()
 {
-    QTest::addColumn<int>("bits"); // hardware, bildschirm, canvas, audio, webgl, webgl_aus, sprache from bit 0
+    QTest::addColumn<int>("bits"); // hardware, bildschirm, canvas, audio, webgl, webgl_aus, sprache, kosmetik from bit 0
     QTest::addColumn<QString>("erwartet");
 
     QTest::newRow("gemischt") << 0b1001101
@@ -50,6 +52,8 @@ void TstFpFlags::flags_text_data()
                                << R"({"schluessel": "00112233445566778899aabbccddeeff", "site": "eins.test", "hardware": false, "bildschirm": false, "canvas": false, "audio": false, "webgl": true, "webgl_aus": false, "sprache": false})";
     QTest::newRow("alle an") << 0b1111111
                              << R"({"schluessel": "00112233445566778899aabbccddeeff", "site": "eins.test", "hardware": true, "bildschirm": true, "canvas": true, "audio": true, "webgl": true, "webgl_aus": true, "sprache": true})";
+    QTest::newRow("nur kosmetik") << 0b10000000
+                                  << R"({"schluessel": "00112233445566778899aabbccddeeff", "site": "eins.test", "hardware": false, "bildschirm": false, "canvas": false, "audio": false, "webgl": false, "webgl_aus": false, "sprache": false, "kosmetik": true})";
 }
 
 void TstFpFlags::flags_text()
@@ -89,10 +93,20 @@ void TstFpFlags::user_agent()
     QVERIFY(!fp_skript_text(QStringLiteral("00"), QStringLiteral("eins.test"), schalter).isNull());
 }
 
+// Element hiding marks its sheet with a first rule that the page's accessor
+// looks for: every script that fills or empties the sheet writes the same one.
+void TstFpFlags::kosmetik_marke()
+{
+    const QString marke = QStringLiteral("#nk-kosmetik-marke:not(*)");
+    QCOMPARE(FP_JS().count(QLatin1Char('\'') + marke + QLatin1Char('\'')), 1);
+    for (const QString &vorlage : {KOSMETIK_JS(), skript_vorlage(QStringLiteral("schutz_aus.js"))})
+        QCOMPARE(vorlage.count(QLatin1Char('\'') + marke + QStringLiteral("{}'")), 1);
+}
+
 void TstFpFlags::skript_text_data()
 {
     QTest::addColumn<int>("bits");
-    for (int bits = 0; bits < 128; ++bits)
+    for (int bits = 0; bits < 256; ++bits)
         QTest::addRow("bits %d", bits) << bits;
 }
 
@@ -102,8 +116,9 @@ void TstFpFlags::skript_text()
     const FpSchalter schalter = aus_bits(bits);
     const QString schluessel = QStringLiteral("0123456789abcdef0123456789abcdef");
     const QString text = fp_skript_text(schluessel, QStringLiteral("eins.test"), schalter);
-    if ((bits & 31) == 0) {
-        // The key and the two shaping switches alone do not make a script.
+    if ((bits & 0b10011111) == 0) {
+        // The key and the two shaping switches alone do not make a script;
+        // element hiding kept out of the page's sight does.
         QVERIFY(text.isNull());
         return;
     }

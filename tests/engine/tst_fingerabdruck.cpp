@@ -291,7 +291,7 @@ class TstFingerabdruck : public QObject
     {
         FpSchalter s;
         s.hardware = s.bildschirm = s.canvas = s.audio = s.webgl = true;
-        s.webgl_aus = s.sprache = true;
+        s.webgl_aus = s.sprache = s.kosmetik = true;
         return s;
     }
 
@@ -535,7 +535,9 @@ void TstFingerabdruck::wie_eingebaut_data()
                           "Function.prototype.toString", "Node.prototype.appendChild", "window.open", "window.matchMedia",
                           "Intl.DateTimeFormat", "Date.prototype.toLocaleString", "Worker",
                           "Object.getOwnPropertyDescriptor(HTMLIFrameElement.prototype, 'contentWindow').get",
-                          "Object.getOwnPropertyDescriptor(window, 'length').get"})
+                          "Object.getOwnPropertyDescriptor(window, 'length').get",
+                          "Object.getOwnPropertyDescriptor(Document.prototype, 'adoptedStyleSheets').get",
+                          "Object.getOwnPropertyDescriptor(Document.prototype, 'adoptedStyleSheets').set"})
         QTest::newRow(f) << QString::fromLatin1(f);
 }
 
@@ -570,7 +572,10 @@ void TstFingerabdruck::stapel_ohne_skript()
           QStringLiteral("document.createElement('canvas').getContext('2d').getImageData(0, 0, 0, 0)"),
           QStringLiteral("Object.getOwnPropertyDescriptor(Navigator.prototype, 'hardwareConcurrency').get.call(1)"),
           QStringLiteral("new AudioBuffer({length: 8, sampleRate: 44100}).getChannelData(5)"),
-          QStringLiteral("new Intl.DateTimeFormat('xx-invalid-!!')")}) {
+          QStringLiteral("new Intl.DateTimeFormat('xx-invalid-!!')"),
+          QStringLiteral("Object.getOwnPropertyDescriptor(Document.prototype, 'adoptedStyleSheets').set.call(document, [1])"),
+          QStringLiteral("document.adoptedStyleSheets.push(document.styleSheets)"),
+          QStringLiteral("document.adoptedStyleSheets.length = -1")}) {
         const QString versuch = QStringLiteral("(function nk_aufrufer() { try { %1; return 'kein Fehler'; } catch (e) {"
                                                " return e.name + '|' + e.message + '|' + e.stack; } })()")
                                     .arg(aufruf);

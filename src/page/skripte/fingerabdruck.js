@@ -46,6 +46,11 @@
     // address has, nothing that tells whose it is.
     var QUELLNAME = '//# sourceURL=<anonymous>';
     var im_worker = typeof oben.WorkerGlobalScope === 'function' && typeof oben.document === 'undefined';
+    // A section against fingerprinting is on. Without one the script is here
+    // only to keep element hiding out of the page's sight (flags.kosmetik),
+    // and leaves the page every engine feature and its own identity.
+    var fingerabdruck = !!(flags.hardware || flags.bildschirm || flags.canvas || flags.audio || flags.webgl
+                           || flags.ua);
 
     // ---- the key ----
 
@@ -205,8 +210,10 @@
     // stack it would have had without us: the stack is taken again from where
     // `wo` (the trap that ran) was called, and the engine's own frames that
     // stood above ours (a built-in such as toString, which does leave a
-    // frame) are put back in front.
-    function sauber(e, wo) {
+    // frame) are put back in front, unless `nur_darunter`: then they are
+    // the engine's frames of a call of ours (a proxy's trap reached through
+    // Reflect), which the engine's own path would not show.
+    function sauber(e, wo, nur_darunter) {
         try {
             if (e === null || (typeof e !== 'object' && typeof e !== 'function') || typeof stapel_fassen !== 'function')
                 return;
@@ -237,7 +244,7 @@
                 neu_stapel = anwenden(teil_t, stapel, [0, kopf_ende]) + anwenden(teil_t, neu_stapel, [neu_kopf_ende]);
                 e.stack = neu_stapel;
             }
-            if (oben_auf.length) {
+            if (oben_auf.length && !nur_darunter) {
                 var neu = anwenden(teilen, neu_stapel, ['\n']);
                 var grenze = ErrorK.stackTraceLimit;
                 var zeilen = [neu[0]];
@@ -491,8 +498,12 @@
             }
         });
 
-        abschnitt(true, function () {
+        abschnitt(fingerabdruck, function () {
             ua_angleichen(g, schnittstelle);
+        });
+
+        abschnitt(flags.kosmetik && !im_worker, function () {
+            kosmetik_verbergen(g, schnittstelle);
         });
 
         abschnitt(flags.hardware, function () {
@@ -547,7 +558,7 @@
             webgl_schuetzen(g, schnittstelle);
         });
 
-        abschnitt(true, function () {
+        abschnitt(fingerabdruck, function () {
             arbeiter_schuetzen(g, schnittstelle);
         });
 
@@ -571,6 +582,299 @@
         fest(nav, 'userAgent', EIGENE_UA);
         if (anwenden(index_von, EIGENE_UA, ['Mozilla/']) === 0)
             fest(nav, 'appVersion', anwenden(teil_von, EIGENE_UA, [8]));
+    }
+
+    // ---- element hiding out of the page's sight ----
+
+    // Element hiding (kosmetik.js, in a world of its own) adopts a style sheet
+    // into the document, and a document's adopted sheets are one list for all
+    // worlds: through it a page would see that something hides, read every
+    // hidden selector, and undo the hiding with one assignment. The page's
+    // accessor shows it the list without our sheets, and whatever the page
+    // puts there goes before them; the engine keeps ours in the real list.
+    //
+    // Our sheet carries this selector, which matches nothing, as its first
+    // rule. No secret: a page that marks a sheet of its own so only hides that
+    // sheet from itself.
+    var MARKE = '#nk-kosmetik-marke:not(*)';
+    var r_get = Reflect.get, r_set = Reflect.set, r_has = Reflect.has, r_schluessel = Reflect.ownKeys,
+        r_definieren = Reflect.defineProperty, r_loeschen = Reflect.deleteProperty,
+        r_beschreibung = Reflect.getOwnPropertyDescriptor;
+    var ist_feld = Array.isArray;
+    var blatt_regeln = null, regeln_anzahl = null, regel_nr = null, regel_selektor = null;
+    if (!im_worker && flags.kosmetik)
+        try {
+            blatt_regeln = beschreibung(oben.CSSStyleSheet.prototype, 'cssRules').get;
+            regeln_anzahl = beschreibung(oben.CSSRuleList.prototype, 'length').get;
+            regel_nr = oben.CSSRuleList.prototype.item;
+            regel_selektor = beschreibung(oben.CSSStyleRule.prototype, 'selectorText').get;
+        } catch (e) {
+            // no style sheets here: nothing to hide
+        }
+    var urteile = new WeakMapK(); // sheet -> whether it is ours (a sheet gets the mark before it is adopted)
+    var sichten = new WeakMapK(); // document -> the list its page sees
+
+    // Lists of our own: a page's setter for an index on Array.prototype must
+    // never see what we put in them.
+    function leer() {
+        var l = [];
+        setze_proto(l, null);
+        return l;
+    }
+    function dazu(l, wert) {
+        l[l.length] = wert;
+        return l;
+    }
+
+    function ist_unseres(blatt) {
+        if (blatt === null || typeof blatt !== 'object')
+            return false;
+        var urteil = anwenden(wm_get, urteile, [blatt]);
+        if (urteil === undefined) {
+            urteil = false;
+            try {
+                var regeln = anwenden(blatt_regeln, blatt, []);
+                urteil = anwenden(regeln_anzahl, regeln, []) > 0
+                         && anwenden(regel_selektor, anwenden(regel_nr, regeln, [0]), []) === MARKE;
+            } catch (e) {
+                // a first rule without a selector: not ours
+            }
+            anwenden(wm_set, urteile, [blatt, urteil]);
+        }
+        return urteil;
+    }
+
+    // The real list (the engine's observable array) in its order, and split
+    // into the page's sheets and ours. Its length and indices are answered by
+    // the engine itself, never through a prototype.
+    function aufteilen(echt) {
+        var t = {alle: leer(), seite: leer(), unsere: leer()};
+        var n = r_get(echt, 'length');
+        for (var i = 0; i < n; i++) {
+            var b = r_get(echt, i);
+            dazu(t.alle, b);
+            dazu(ist_unseres(b) ? t.unsere : t.seite, b);
+        }
+        return t;
+    }
+
+    // Makes the real list `neu`, writing only where it differs. When the
+    // engine refuses a value (not a sheet, one of another document) the list
+    // is put back to `vorher` and the engine's error goes to the page.
+    function umbauen(echt, neu, vorher) {
+        try {
+            for (var i = 0; i < neu.length; i++)
+                if (i >= r_get(echt, 'length') || r_get(echt, i) !== neu[i])
+                    r_set(echt, i, neu[i]);
+            if (r_get(echt, 'length') > neu.length)
+                r_set(echt, 'length', neu.length);
+        } catch (e) {
+            if (vorher)
+                try {
+                    umbauen(echt, vorher, null);
+                } catch (x) {
+                    // as far as it went
+                }
+            throw e;
+        }
+    }
+
+    function mit_unseren(seite, bis, t) {
+        var neu = leer();
+        for (var i = 0; i < bis; i++)
+            dazu(neu, seite[i]);
+        for (var j = 0; j < t.unsere.length; j++)
+            dazu(neu, t.unsere[j]);
+        return neu;
+    }
+
+    // The index a property key names, or -1.
+    function index_aus(p) {
+        if (typeof p !== 'string')
+            return -1;
+        var n = p >>> 0;
+        return '' + n === p && n !== 4294967295 ? n : -1;
+    }
+
+    function beschrieben(wert, aufzaehlbar, konfigurierbar) {
+        var d = {value: wert, writable: true, enumerable: aufzaehlbar, configurable: konfigurierbar};
+        setze_proto(d, null);
+        return d;
+    }
+
+    // What the page reads as the document's list: the same object on every
+    // read, an array to Array.isArray, with the traps of the engine's own
+    // observable array, over the page's part of the real list.
+    function sicht_von(doc, echt) {
+        var sicht = anwenden(wm_get, sichten, [doc]);
+        if (sicht)
+            return sicht;
+        var ziel = [];
+        setze_proto(ziel, hole_proto(echt));
+        var seite = function () {
+            return aufteilen(echt).seite;
+        };
+        var laenge_setzen = function (wert) {
+            var zahl = +wert;
+            var n = zahl >>> 0;
+            if (n !== zahl)
+                return r_set(echt, 'length', zahl); // the engine's RangeError
+            var t = aufteilen(echt);
+            if (n > t.seite.length)
+                return false;
+            if (n < t.seite.length)
+                umbauen(echt, mit_unseren(t.seite, n, t), t.alle);
+            return true;
+        };
+        var wert_setzen = function (i, wert) {
+            var t = aufteilen(echt);
+            if (i > t.seite.length)
+                return false;
+            var seite_neu = leer();
+            for (var j = 0; j < t.seite.length; j++)
+                dazu(seite_neu, t.seite[j]);
+            seite_neu[i] = wert;
+            umbauen(echt, mit_unseren(seite_neu, seite_neu.length, t), t.alle);
+            return true;
+        };
+        var griff = {
+            get: function get(z, p, empfaenger) {
+                try {
+                    if (p === 'length')
+                        return seite().length;
+                    var i = index_aus(p);
+                    if (i >= 0) {
+                        var l = seite();
+                        return i < l.length ? l[i] : undefined;
+                    }
+                    return r_get(z, p, empfaenger);
+                } catch (e) {
+                    sauber(e, get, true);
+                    throw e;
+                }
+            },
+            set: function set(z, p, wert, empfaenger) {
+                try {
+                    if (empfaenger === sicht) {
+                        if (p === 'length')
+                            return laenge_setzen(wert);
+                        var i = index_aus(p);
+                        if (i >= 0)
+                            return wert_setzen(i, wert);
+                    }
+                    return r_set(z, p, wert, empfaenger);
+                } catch (e) {
+                    sauber(e, set, true);
+                    throw e;
+                }
+            },
+            has: function has(z, p) {
+                if (p === 'length')
+                    return true;
+                var i = index_aus(p);
+                if (i >= 0)
+                    return i < seite().length;
+                return r_has(z, p);
+            },
+            getOwnPropertyDescriptor: function getOwnPropertyDescriptor(z, p) {
+                if (p === 'length')
+                    return beschrieben(seite().length, false, false);
+                var i = index_aus(p);
+                if (i >= 0) {
+                    var l = seite();
+                    return i < l.length ? beschrieben(l[i], true, true) : undefined;
+                }
+                return r_beschreibung(z, p);
+            },
+            defineProperty: function defineProperty(z, p, d) {
+                try {
+                    var i = p === 'length' ? -2 : index_aus(p);
+                    if (i === -1)
+                        return r_definieren(z, p, d);
+                    var eigen = function (name) { return anwenden(hat_eigene, d, [name]); };
+                    if (eigen('get') || eigen('set') || (eigen('writable') && !d.writable))
+                        return false;
+                    if (i === -2) {
+                        if (eigen('configurable') && d.configurable || eigen('enumerable') && d.enumerable)
+                            return false;
+                        return eigen('value') ? laenge_setzen(d.value) : true;
+                    }
+                    if (eigen('configurable') && !d.configurable || eigen('enumerable') && !d.enumerable)
+                        return false;
+                    return eigen('value') ? wert_setzen(i, d.value) : true;
+                } catch (e) {
+                    sauber(e, defineProperty, true);
+                    throw e;
+                }
+            },
+            deleteProperty: function deleteProperty(z, p) {
+                try {
+                    if (p === 'length')
+                        return false;
+                    var i = index_aus(p);
+                    if (i < 0)
+                        return r_loeschen(z, p);
+                    var t = aufteilen(echt);
+                    if (i !== t.seite.length - 1)
+                        return false;
+                    umbauen(echt, mit_unseren(t.seite, i, t), t.alle);
+                    return true;
+                } catch (e) {
+                    sauber(e, deleteProperty, true);
+                    throw e;
+                }
+            },
+            ownKeys: function ownKeys(z) {
+                var schluessel = leer();
+                var n = seite().length;
+                for (var i = 0; i < n; i++)
+                    dazu(schluessel, '' + i);
+                var eigene = r_schluessel(z);
+                for (var j = 0; j < eigene.length; j++)
+                    dazu(schluessel, eigene[j]);
+                return schluessel;
+            },
+            preventExtensions: function preventExtensions() {
+                return false;
+            }
+        };
+        sicht = new ProxyK(ziel, griff);
+        anwenden(wm_set, sichten, [doc, sicht]);
+        return sicht;
+    }
+
+    function kosmetik_verbergen(g, schnittstelle) {
+        if (!blatt_regeln)
+            return;
+        var doc_p = besitzer(schnittstelle('Document'), 'adoptedStyleSheets');
+        var d = doc_p && beschreibung(doc_p, 'adoptedStyleSheets');
+        if (!d || typeof d.get !== 'function' || typeof d.set !== 'function')
+            return;
+        var echt_holen = d.get;
+        d.get = stellvertreter(d.get, function (ziel, dies) {
+            var echt = anwenden(ziel, dies, []);
+            // An engine whose list is a frozen copy has nothing to cover this way.
+            return ist_feld(echt) ? sicht_von(dies, echt) : echt;
+        });
+        // The engine takes the page's value as it would, errors and all; our
+        // sheets go back after it.
+        d.set = stellvertreter(d.set, function (ziel, dies, argumente) {
+            var echt = null, unsere = null;
+            try {
+                echt = anwenden(echt_holen, dies, []);
+                unsere = ist_feld(echt) ? aufteilen(echt).unsere : null;
+            } catch (e) {
+                // not a document: the engine's setter says so below
+            }
+            var ergebnis = anwenden(ziel, dies, argumente);
+            if (unsere && unsere.length) {
+                var n = r_get(echt, 'length');
+                for (var i = 0; i < unsere.length; i++)
+                    r_set(echt, n + i, unsere[i]);
+            }
+            return ergebnis;
+        });
+        eigenschaft(doc_p, 'adoptedStyleSheets', d);
     }
 
     // ---- client hints ----

@@ -177,6 +177,11 @@
         css += seiten_css;
     }
 
+    // The first rule, which matches nothing, marks the sheet as ours: the
+    // page's own world reads the document's adopted sheets without it (see
+    // fingerabdruck.js). It stays first whatever is added later.
+    css = '#nk-kosmetik-marke:not(*){}' + css;
+
     // A second run for the same document (new lists) starts over.
     if (window.__nk_erweitert_halt) {
         window.__nk_erweitert_halt();

@@ -13,8 +13,9 @@
     if (window.__nk_kosmetik_beobachter)
         window.__nk_kosmetik_beobachter.disconnect();
     var blatt = window.__nk_kosmetik;
+    // The mark stays (see kosmetik.js): the page never sees the sheet.
     if (blatt && blatt.replaceSync)
-        blatt.replaceSync('');
+        blatt.replaceSync('#nk-kosmetik-marke:not(*){}');
     else if (blatt)
         blatt.textContent = '';
 })();
