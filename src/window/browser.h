@@ -110,6 +110,9 @@ private:
     // Tabs, address bar, navigation (window/tabs.cpp)
     void _tab_gewechselt();
     void _laden_gestartet(Ansicht *ansicht);
+    // Shows or takes back a tab's loading state: its symbol, and for the
+    // current tab the progress bar and the stop button.
+    void _ladeanzeige(Ansicht *ansicht, bool an);
     // Reload or stop button, tab symbol and lock as the current tab's load stands.
     void _ladezustand_zeigen();
     void _link_zeigen(const QString &url);

@@ -39,6 +39,17 @@ constexpr int SCHLIESSEN_SPAETESTENS_MS = 5000;
 
 bool laedt(const Ansicht *ansicht) { return ansicht && ansicht->property(LAEDT).toBool(); }
 
+// A load shows its loading state (stop button, tab symbol, progress bar) only
+// once it has taken this long. Most loads end before: every change of the
+// window's bars repaints the whole window, which on a display without a
+// graphics card costs the page tens of milliseconds on the very thread its
+// first requests wait for.
+constexpr int LADEANZEIGE_NACH_MS = 400;
+const char *const ANGEZEIGT = "nk_ladeanzeige"; // the tab shows its loading state
+const char *const PROZENT = "nk_prozent";       // the load's last progress
+
+bool angezeigt(const Ansicht *ansicht) { return ansicht && ansicht->property(ANGEZEIGT).toBool(); }
+
 // The tabs' loading symbol, drawn once per colour rather than at every load.
 QIcon lade_symbol(const QColor &farbe)
 {
@@ -148,7 +159,8 @@ void Browser::tab_zumachen(int index)
 
 void Browser::_tab_gewechselt()
 {
-    _fortschritt->setVisible(laedt(aktuell()));
+    _fortschritt->setVisible(angezeigt(aktuell()));
+    _fortschritt->setValue(aktuell() ? aktuell()->property(PROZENT).toInt() : 0);
     statusBar()->clearMessage();
     anzeige_aktualisieren();
     _ladezustand_zeigen();
@@ -207,19 +219,32 @@ void Browser::anzeige_aktualisieren()
 void Browser::_laden_gestartet(Ansicht *ansicht)
 {
     ansicht->setProperty(LAEDT, true);
+    ansicht->setProperty(PROZENT, 0);
+    const QPointer<Ansicht> ziel(ansicht);
+    QTimer::singleShot(LADEANZEIGE_NACH_MS, this, [this, ziel] {
+        if (ziel && laedt(ziel))
+            _ladeanzeige(ziel, true);
+    });
+}
+
+void Browser::_ladeanzeige(Ansicht *ansicht, bool an)
+{
+    if (angezeigt(ansicht) == an)
+        return;
+    ansicht->setProperty(ANGEZEIGT, an);
     const int index = _tabs->indexOf(ansicht);
     if (index >= 0)
-        _tabs->setTabIcon(index, lade_symbol(palette().color(QPalette::WindowText)));
+        _tabs->setTabIcon(index, an ? lade_symbol(palette().color(QPalette::WindowText)) : QIcon());
     if (ansicht != aktuell())
         return;
-    _fortschritt->setValue(0);
-    _fortschritt->show();
+    _fortschritt->setValue(ansicht->property(PROZENT).toInt());
+    _fortschritt->setVisible(an);
     _ladezustand_zeigen();
 }
 
 void Browser::_ladezustand_zeigen()
 {
-    const bool jetzt = laedt(aktuell());
+    const bool jetzt = angezeigt(aktuell());
     _neu_laden->setVisible(!jetzt);
     _stopp->setVisible(jetzt);
     // The lock spoke of the page that is going: nothing until the new one is there.
@@ -240,23 +265,17 @@ void Browser::_link_zeigen(const QString &url)
 
 void Browser::_laden_fortschritt(int prozent, Ansicht *ansicht)
 {
-    if (ansicht != aktuell())
-        return;
-    _fortschritt->show();
-    _fortschritt->setValue(prozent);
+    ansicht->setProperty(PROZENT, prozent);
+    if (ansicht == aktuell() && angezeigt(ansicht))
+        _fortschritt->setValue(prozent);
 }
 
 void Browser::_laden_fertig(bool ok, Ansicht *ansicht)
 {
     ansicht->setProperty(LAEDT, false);
-    const int index = _tabs->indexOf(ansicht);
-    if (index >= 0)
-        _tabs->setTabIcon(index, QIcon());
-    if (ansicht == aktuell()) {
-        _fortschritt->hide();
-        _ladezustand_zeigen();
+    _ladeanzeige(ansicht, false);
+    if (ansicht == aktuell())
         anzeige_aktualisieren();
-    }
     if (!ok) {
         // The tab may be closed before the check runs; it then gets nullptr.
         QPointer<Seite> seite(ansicht->seite());

@@ -427,11 +427,14 @@ private slots:
         QVERIFY(b->schloss()->pixmap().isNull());
         QCOMPARE(b->schloss()->toolTip(), QString());
 
-        // Progress of a background tab is not shown; switching hides the bar.
+        // Progress of a background tab is not shown; a load shows its state
+        // once it lasts; switching hides the bar.
         emit erste->loadProgress(40);
         QVERIFY(b->fortschritt()->isHidden());
+        emit zweite->loadStarted();
         emit zweite->loadProgress(40);
-        QVERIFY(!b->fortschritt()->isHidden());
+        QVERIFY(b->fortschritt()->isHidden());
+        QVERIFY(testhelfer::warte_bis([this] { return !b->fortschritt()->isHidden(); }, 3000));
         QCOMPARE(b->fortschritt()->value(), 40);
         b->tabs()->setCurrentWidget(erste);
         QVERIFY(b->fortschritt()->isHidden());
