@@ -18,6 +18,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <utility>
 
 namespace {
 
@@ -139,13 +140,17 @@ bool skript_setzen(QWebEngineScriptCollection &sammlung, std::optional<QWebEngin
     const QString installiert = platz ? platz->sourceCode() : QString();
     if (platz.has_value() == !quelle.isEmpty() && (quelle.isSharedWith(installiert) || quelle == installiert))
         return false;
-    if (platz)
-        sammlung.remove(*platz);
-    platz.reset();
+    // The new one first, then the old one out: the engine hands each change to
+    // the renderer on its own, and a document made in between would otherwise
+    // get neither. One made while both are in gets both; the second run finds
+    // the realm protected and does nothing.
+    const std::optional<QWebEngineScript> alt = std::exchange(platz, std::nullopt);
     if (!quelle.isEmpty()) {
         platz = mache_skript(name, quelle, welt, unterrahmen);
         sammlung.insert(*platz);
     }
+    if (alt)
+        sammlung.remove(*alt);
     return true;
 }
 
