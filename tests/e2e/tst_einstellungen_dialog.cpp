@@ -664,7 +664,8 @@ private slots:
                                                        : QStringLiteral("Download fehlgeschlagen: Ordner nicht "
                                                                         "beschreibbar: kein Ordner (dort steht eine "
                                                                         "Datei)");
-        QCOMPARE(d->lbl_liste->text(), status);
+        // The box and the status line are told apart; the line may come a moment later.
+        QTRY_COMPARE_WITH_TIMEOUT(d->lbl_liste->text(), status, 5000);
         QVERIFY(neu_geladen(host));
         if (fall == "gescheitert")
             QVERIFY(lies(liste_pfad("easylist")).contains(host.toUtf8()));
