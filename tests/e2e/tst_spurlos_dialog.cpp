@@ -6,10 +6,10 @@
 // goes into the private runtime folder and HOME stays as it was.
 #include "app/dialoge.h"
 #include "app/spurlos.h"
+#include "programm_lauf.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -18,16 +18,7 @@
 
 namespace {
 
-QStringList inhalt(const QString &wurzel)
-{
-    QStringList liste;
-    QDirIterator it(wurzel, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        liste << QDir(wurzel).relativeFilePath(it.next());
-    liste.sort();
-    return liste;
-}
+using testhelfer::Lauf;
 
 QTemporaryDir *home = nullptr;
 Laufzeitordner *laufzeit = nullptr;
@@ -43,7 +34,7 @@ private slots:
     {
         QVERIFY(!laufzeit->pfad().isEmpty());
         QVERIFY(QDir(home->path()).mkpath(QStringLiteral("Downloads")));
-        const QStringList vorher = inhalt(home->path());
+        const QStringList vorher = Lauf::inhalt(home->path());
 
         // The browser's own save dialog, answered by typing a name.
         QTimer::singleShot(300, [] {
@@ -57,10 +48,10 @@ private slots:
                                                           home->path() + QStringLiteral("/Downloads/datei.bin"));
         QCOMPARE(gewaehlt, home->path() + QStringLiteral("/Downloads/datei.bin"));
 
-        QCOMPARE(inhalt(home->path()), vorher);
+        QCOMPARE(Lauf::inhalt(home->path()), vorher);
         // The dialog did keep its state: in the runtime folder.
-        QVERIFY2(inhalt(laufzeit->pfad()).join(QLatin1Char(' ')).contains(QStringLiteral("QtProject")),
-                 qPrintable(inhalt(laufzeit->pfad()).join(QLatin1Char(' '))));
+        QVERIFY2(Lauf::inhalt(laufzeit->pfad()).join(QLatin1Char(' ')).contains(QStringLiteral("QtProject")),
+                 qPrintable(Lauf::inhalt(laufzeit->pfad()).join(QLatin1Char(' '))));
     }
 };
 
