@@ -175,8 +175,7 @@ void Browser::_werkzeugleiste()
     _neu_laden = _aktion(leiste, QStringLiteral("⟳"), [this] { if (auto *a = aktuell()) a->reload(); });
     _neu_laden->setObjectName(QStringLiteral("neu_laden"));
     _neu_laden->setToolTip(QStringLiteral("Neu laden (F5)"));
-    _stopp = _aktion(leiste, QStringLiteral("✕"), [this] { if (auto *a = aktuell()) a->stop(); },
-                     QStringLiteral("Esc"));
+    _stopp = _aktion(leiste, QStringLiteral("✕"), [this] { if (auto *a = aktuell()) a->stop(); });
     _stopp->setObjectName(QStringLiteral("stopp"));
     _stopp->setToolTip(QStringLiteral("Laden abbrechen (Esc)"));
     _stopp->setVisible(false);
@@ -185,6 +184,14 @@ void Browser::_werkzeugleiste()
     neu_laden_taste->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
     connect(neu_laden_taste, &QAction::triggered, this, [this] { if (auto *a = aktuell()) a->reload(); });
     addAction(neu_laden_taste);
+    // Esc on the window as well: it stops a load from its first moment, before
+    // the stop button shows, and ends a page's full screen. One action for
+    // both, so the key is never claimed twice.
+    auto *esc = new QAction(this);
+    esc->setObjectName(QStringLiteral("esc"));
+    esc->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(esc, &QAction::triggered, this, &Browser::_esc);
+    addAction(esc);
 
     _schloss = new QLabel(QStringLiteral(" "), this);
     _schloss->setObjectName(QStringLiteral("schloss"));

@@ -113,6 +113,8 @@ private:
     // Shows or takes back a tab's loading state: its symbol, and for the
     // current tab the progress bar and the stop button.
     void _ladeanzeige(Ansicht *ansicht, bool an);
+    // Esc: ends a page's full screen, or stops the current tab's load.
+    void _esc();
     // Reload or stop button, tab symbol and lock as the current tab's load stands.
     void _ladezustand_zeigen();
     void _link_zeigen(const QString &url);

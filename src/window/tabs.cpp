@@ -15,6 +15,7 @@
 #include "window/stufen_anzeige.h"
 #include "window/symbole.h"
 #include "window/verbindungssymbol.h"
+#include "window/vollbild.h"
 
 #include <QAction>
 #include <QLabel>
@@ -225,6 +226,14 @@ void Browser::_laden_gestartet(Ansicht *ansicht)
         if (ziel && laedt(ziel))
             _ladeanzeige(ziel, true);
     });
+}
+
+void Browser::_esc()
+{
+    if (_vollbild && _vollbild->seite_im_vollbild())
+        _vollbild->beenden();
+    else if (Ansicht *a = aktuell(); laedt(a))
+        a->stop();
 }
 
 void Browser::_ladeanzeige(Ansicht *ansicht, bool an)

@@ -34,14 +34,6 @@ Vollbild::Vollbild(const Einstellungen &einst, QMainWindow *fenster, QTabWidget 
     connect(_f11, &QAction::triggered, this, &Vollbild::fenster_umschalten);
     _fenster->addAction(_f11);
 
-    // Only while a page is full screen: otherwise Esc stops a load.
-    _esc = new QAction(_fenster);
-    _esc->setObjectName(QStringLiteral("vollbild_beenden"));
-    _esc->setShortcut(QKeySequence(Qt::Key_Escape));
-    _esc->setEnabled(false);
-    connect(_esc, &QAction::triggered, this, &Vollbild::beenden);
-    _fenster->addAction(_esc);
-
     _hinweis = new QLabel(QStringLiteral("Esc beendet den Vollbildmodus"), _fenster);
     _hinweis->setObjectName(QStringLiteral("vollbild_hinweis"));
     _hinweis->setTextFormat(Qt::PlainText);
@@ -113,7 +105,6 @@ void Vollbild::_seite_betreten(Ansicht *ansicht)
         if (!_fenster_voll)
             _fenster_voll_zeigen(true);
     }
-    _esc->setEnabled(true);
     _hinweis->adjustSize();
     _hinweis->move((_fenster->width() - _hinweis->width()) / 2, 24);
     _hinweis->show();
@@ -125,7 +116,6 @@ void Vollbild::_seite_betreten(Ansicht *ansicht)
 void Vollbild::_seite_verlassen()
 {
     _seite.clear();
-    _esc->setEnabled(false);
     _hinweis->hide();
     for (const QPointer<QWidget> &w : std::as_const(_versteckt))
         if (w)

@@ -41,7 +41,7 @@ public:
     void verfolgen(Ansicht *ansicht);
     // F11: the window full screen, or back; ends a page's full screen first.
     void fenster_umschalten();
-    // Ends a page's full screen (Esc).
+    // Ends a page's full screen (the window's Esc).
     void beenden();
     bool seite_im_vollbild() const { return !_seite.isNull(); }
     // "Vollbild" (F11), for the menu.
@@ -55,7 +55,6 @@ private:
     QMainWindow *_fenster;
     QTabWidget *_tabs;
     QAction *_f11 = nullptr;
-    QAction *_esc = nullptr;
     QLabel *_hinweis = nullptr;
     QPointer<Ansicht> _seite;             // whose page is full screen
     bool _fenster_voll = false;           // F11

@@ -120,6 +120,17 @@ private slots:
         QVERIFY(warte_bis([&] { return aktion("neu_laden")->isVisible() && !aktion("stopp")->isVisible(); }, 3000));
         QVERIFY(_b->tabs()->tabIcon(_b->tabs()->currentIndex()).isNull());
         QVERIFY(_b->fortschritt()->isHidden());
+
+        // Esc stops a load from its first moment, before the stop button shows.
+        fertig.clear();
+        server().setze(QStringLiteral("https://langsam.test/wieder"), html("<title>wieder</title>", "spät", 4000));
+        tab->setUrl(QUrl(QStringLiteral("https://langsam.test/wieder")));
+        QTest::qWait(50);
+        QVERIFY(!aktion("stopp")->isVisible());
+        QTest::keyClick(_b, Qt::Key_Escape);
+        QVERIFY(fertig.wait(3000));
+        QCOMPARE(fertig.first().first().toBool(), false);
+        QVERIFY(aktion("neu_laden")->isVisible());
     }
 
     // The address of the link under the mouse shows in the status bar, as
