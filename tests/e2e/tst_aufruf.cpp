@@ -190,6 +190,24 @@ private slots:
         QVERIFY(laeuft(erster));
     }
 
+    // A private folder left group- and world-readable (by an older version or
+    // by hand) is private again once the program has started.
+    void privater_ordner_nach_dem_start()
+    {
+        auto w = welt();
+        QVERIFY(w);
+        const QString ordner = w->home.path() + QStringLiteral("/.nebelkauz");
+        QVERIFY(QDir().mkpath(ordner + QStringLiteral("/listen")));
+        QVERIFY(uebergeben(ordner + QStringLiteral("/listen")));
+        for (const QString &pfad : {ordner, ordner + QStringLiteral("/listen")})
+            QVERIFY(::chmod(QFile::encodeName(pfad).constData(), 0755) == 0);
+        QProcess *p = starte(*w, {QStringLiteral("https://privat.test/")});
+        QVERIFY2(testhelfer::warte_bis([] { return angefragt(QStringLiteral("https://privat.test/")); }, 60000),
+                 p->readAllStandardError().constData());
+        QCOMPARE(modus(ordner), 0700);
+        QCOMPARE(modus(ordner + QStringLiteral("/listen")), 0700);
+    }
+
     void veralteter_socket()
     {
         // A crashed instance left its socket file behind: nobody listens on it.
