@@ -175,7 +175,8 @@ private slots:
         // Reload and stop share a place: one of them is shown at a time.
         QCOMPARE(eintraege.size(), 12);
         const QStringList texte{"←", "→", "⟳", "✕", "", "", "JS ✓", "Schutz ✓", "☆", "⬇", "⚙", "+"};
-        const QStringList kuerzel{"Alt+Left", "Alt+Right", "", "Esc", "", "", "", "", "Ctrl+D", "Ctrl+J", "", "Ctrl+T"};
+        // F5 and Esc belong to the window, so they work while either button is hidden.
+        const QStringList kuerzel{"Alt+Left", "Alt+Right", "", "", "", "", "", "", "Ctrl+D", "Ctrl+J", "", "Ctrl+T"};
         QVERIFY(eintraege[2]->isVisible() != eintraege[3]->isVisible());
         for (int i = 0; i < 12; ++i) {
             QCOMPARE(eintraege[i]->text(), texte[i]);
@@ -215,8 +216,8 @@ private slots:
         QStringList fensterweit;
         for (QAction *a : b->actions())
             fensterweit << a->shortcut().toString(QKeySequence::PortableText);
-        QCOMPARE(fensterweit, QStringList({"F5", "Ctrl+W", "Ctrl+Shift+T", "Ctrl+L", "Ctrl+F", "F3", "Shift+F3", "Ctrl++",
-                                           "Ctrl+-", "Ctrl+0", "F11", "Esc", "Ctrl+P"}));
+        QCOMPARE(fensterweit, QStringList({"F5", "Esc", "Ctrl+W", "Ctrl+Shift+T", "Ctrl+L", "Ctrl+F", "F3", "Shift+F3",
+                                           "Ctrl++", "Ctrl+-", "Ctrl+0", "F11", "Ctrl+P"}));
 
         const QList<QAction *> menues = b->menuBar()->actions();
         QCOMPARE(menues.size(), 3);
