@@ -94,6 +94,18 @@ Interceptor::Interceptor(Einstellungen &e, Blocker &b, const SeitenZustand &s, Q
 {
 }
 
+bool Interceptor::rahmen_blocken(const QUrl &url, const QUrl &erste_partei)
+{
+    const Entscheidung e = entscheide(einst.daten, blocker, seiten.http_ausnahmen(), url,
+                                      QWebEngineUrlRequestInfo::ResourceTypeSubFrame, erste_partei,
+                                      seiten.schutz_aus(erste_partei.host()));
+    if (!e.blocken)
+        return false;
+    ++blocker.geblockt;
+    emit blockiert(BlockEintrag{url, typ_name(QWebEngineUrlRequestInfo::ResourceTypeSubFrame), erste_partei, e.grund});
+    return true;
+}
+
 void Interceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
     // Judged by the top-level site the engine names for the request, never by

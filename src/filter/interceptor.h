@@ -83,6 +83,11 @@ class Interceptor : public QWebEngineUrlRequestInterceptor
 public:
     Interceptor(Einstellungen &einst, Blocker &blocker, const SeitenZustand &seiten, QObject *eltern);
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
+    // A frame's document at `url` in the top-level page `erste_partei`, asked
+    // before its navigation starts: decided, counted and reported as the
+    // request would be. A refused frame keeps its empty first document
+    // instead of getting the engine's error page.
+    bool rahmen_blocken(const QUrl &url, const QUrl &erste_partei);
 
     Einstellungen &einst;
     Blocker &blocker;

@@ -122,6 +122,11 @@ bool Schutzkern::popup_gesperrt(const QUrl &ziel, const QUrl &oeffner) const
            && _blocker.popup_blockt(ziel, oeffner);
 }
 
+bool Schutzkern::rahmen_gesperrt(const QUrl &ziel, const QUrl &seite)
+{
+    return _interceptor->rahmen_blocken(ziel, seite);
+}
+
 void Schutzkern::einstellungen_anwenden()
 {
     // The cookie filter on its engine thread reads a copy of its switch.

@@ -63,6 +63,7 @@ public:
     bool hauptseite_gesperrt(const QUrl &url) const override;
     bool hauptseite_gesperrt(const QString &host) const;
     bool popup_gesperrt(const QUrl &ziel, const QUrl &oeffner) const override;
+    bool rahmen_gesperrt(const QUrl &ziel, const QUrl &seite) override;
 
     // Brings the engine in line with the settings (identity, attributes,
     // sites with protection off); every window then draws itself anew.

@@ -76,6 +76,13 @@ bool Seite::acceptNavigationRequest(const QUrl &url, NavigationType typ, bool ha
         return false;
     }
 
+    // A blocked frame is refused before it navigates: it keeps its empty
+    // first document. The engine's error page in its place (a large page
+    // with scripts and styles of its own, one per blocked ad frame) cost the
+    // page's own parsing more than the ad would have.
+    if (!hauptrahmen && _kern.rahmen_gesperrt(url, this->url()))
+        return false;
+
     if (hauptrahmen) {
         const QString host = url.host();
         if (_kern.hauptseite_gesperrt(url)) {

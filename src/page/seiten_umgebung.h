@@ -31,6 +31,9 @@ public:
     virtual bool hauptseite_gesperrt(const QUrl &url) const = 0;
     // Whether the filter lists refuse a new window to `ziel` that a page at `oeffner` opens.
     virtual bool popup_gesperrt(const QUrl &ziel, const QUrl &oeffner) const = 0;
+    // Whether a frame's document at `ziel` in the top-level page `seite` is
+    // blocked; a block is counted and reported like any blocked request.
+    virtual bool rahmen_gesperrt(const QUrl &ziel, const QUrl &seite) = 0;
 };
 
 // What a page asks of the window that shows it.

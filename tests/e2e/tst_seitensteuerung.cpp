@@ -220,6 +220,40 @@ private slots:
         _b->blockiert_anzeige()->close();
     }
 
+    // A blocked frame is refused before it navigates: the request never goes
+    // out, it is counted and listed like any other, and the frame keeps its
+    // empty first document instead of the engine's error page.
+    void blockierter_rahmen_bleibt_leer()
+    {
+        server().setze(QStringLiteral("https://rahmen-seite.test/"),
+                       html("<iframe id=r1 src='https://doubleclick.net/rahmen.html'></iframe>"
+                            "<iframe id=r2 src='https://domain.test/rahmen.html'></iframe>"
+                            "<iframe id=r3 src='https://regeln.test/ok.html'></iframe>"));
+        server().setze(QStringLiteral("https://regeln.test/ok.html"), html("<p id=da>da</p>"));
+        QVERIFY(oeffnen(ansicht(), QStringLiteral("https://rahmen-seite.test/")));
+        QVERIFY(warte_bis([this] { return anzahl(ansicht()) == 2; }));
+        QVERIFY(server().anfragen_an(QStringLiteral("https://doubleclick.net/rahmen.html")).isEmpty());
+        QVERIFY(server().anfragen_an(QStringLiteral("https://domain.test/rahmen.html")).isEmpty());
+        QVERIFY(warte_bis([] { return !server().anfragen_an(QStringLiteral("https://regeln.test/ok.html")).isEmpty(); }));
+        QCOMPARE(js(ansicht()->page(),
+                    QStringLiteral("['r1', 'r2'].map(function (id) { var d = document.getElementById(id).contentDocument;"
+                                   " return d ? d.URL + ':' + d.body.childNodes.length : 'fremd'; }).join()"))
+                     .toString(),
+                 QStringLiteral("about:blank:0,about:blank:0"));
+        // The frame that is not blocked loads as before.
+        QCOMPARE(js(ansicht()->page(), QStringLiteral("document.getElementById('r3').contentDocument === null"))
+                     .toBool(),
+                 true);
+
+        _b->lbl_geblockt()->click();
+        QVERIFY(_b->blockiert_anzeige());
+        const QString text = _b->blockiert_anzeige()->text();
+        QVERIFY2(text.startsWith(QStringLiteral("2 blockiert\n")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("https://doubleclick.net/rahmen.html")));
+        QVERIFY(text.contains(QStringLiteral("https://domain.test/rahmen.html")));
+        _b->blockiert_anzeige()->close();
+    }
+
     // A page that blocks thousands keeps the first 500 and counts on; the
     // list opens with those and says so.
     void viele_blockierte()
