@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 QWebEngineScript mache_skript(const QString &name, const QString &quelle, QWebEngineScript::ScriptWorldId welt,
                               bool unterrahmen)
@@ -188,6 +189,21 @@ bool KosmetikFilter::vielleicht(QStringView text) const
     return true;
 }
 
+QString KosmetikFilter::als_text() const
+{
+    if (bits.isEmpty())
+        return QString();
+    const quint32 anzahl = quint32(bits.size()) * 8;
+    std::vector<char16_t> werte((anzahl + 14) / 15, 0);
+    for (quint32 bit = 0; bit < anzahl; ++bit)
+        if (uchar(bits[bit >> 3]) & (1u << (bit & 7)))
+            werte[bit / 15] = char16_t(werte[bit / 15] | (1u << (bit % 15)));
+    QString text(qsizetype(werte.size()), Qt::Uninitialized);
+    for (std::size_t i = 0; i < werte.size(); ++i)
+        text[qsizetype(i)] = QChar(char16_t(0x4000 + werte[i]));
+    return text;
+}
+
 KosmetikTeile kosmetik_teilen(const QString &css)
 {
     KosmetikTeile teile;
@@ -279,7 +295,8 @@ QString kosmetik_skript(const QString &css, const QString &seiten)
     }
     return vorlage_fuellen(KOSMETIK_JS(),
                            {{QLatin1StringView("__SEITEN__"), seiten_literal(seiten)},
-                            {QLatin1StringView("__FILTER__"), json_text(QString::fromLatin1(teile.filter.bits.toBase64()))},
+                            {QLatin1StringView("__FILTER__"), QLatin1Char('"') + teile.filter.als_text() + QLatin1Char('"')},
+                            {QLatin1StringView("__FILTER_BITS__"), QString::number(teile.filter.bits.size() * 8)},
                             {QLatin1StringView("__SCHLUESSEL__"), json_text(teile.schluessel)},
                             {QLatin1StringView("__WEITERE__"), json_text(teile.weitere)},
                             {QLatin1StringView("__CSS__"), json_text(teile.immer)},

@@ -66,6 +66,12 @@ struct KosmetikFilter
     QByteArray bits; // empty: nothing entered
     void eintragen(QStringView text);
     bool vielleicht(QStringView text) const;
+    // The bits as the page script reads them: fifteen in each character, as
+    // U+4000 + value (no surrogate, quote, backslash or line end among them),
+    // so the text goes into the script's string literal as it is and no
+    // document has to decode it.
+    // Bit i is bit i % 15 of character i / 15. Empty when nothing was entered.
+    QString als_text() const;
 };
 quint32 kosmetik_hash(QStringView text);
 

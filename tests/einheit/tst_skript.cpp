@@ -167,6 +167,17 @@ private slots:
             falsch += f.vielleicht(QStringLiteral(".x%1").arg(i));
         }
         QVERIFY2(falsch < 20000 / 20, qPrintable(QString::number(falsch)));
+        // As the page script reads it: bit i is bit i % 15 of character i / 15,
+        // every character U+4000 + value, never a surrogate.
+        const QString text = f.als_text();
+        QCOMPARE(text.size(), qsizetype((KosmetikFilter::BITS + 14) / 15));
+        for (quint32 i = 0; i < KosmetikFilter::BITS; ++i) {
+            const char16_t c = text[i / 15].unicode();
+            QVERIFY(c >= 0x4000 && c < 0xc000);
+            if (bool((c - 0x4000) >> (i % 15) & 1) != bool(uchar(f.bits[i >> 3]) >> (i & 7) & 1))
+                QFAIL(qPrintable(QString::number(i)));
+        }
+        QVERIFY(KosmetikFilter().als_text().isEmpty());
         // The same function as the page script's (FNV-1a, 32 bits).
         QCOMPARE(kosmetik_hash(u"a"), 0xe40c292cu);
         QCOMPARE(kosmetik_hash(u"foobar"), 0xbf9cf968u);

@@ -25,12 +25,17 @@
     // control character. Each rule ends in U+001F for VERSTECKEN, each entry
     // in U+001E.
     var seiten = __SEITEN__;
-    // Bloom filter over the keys and the site table's domains (base64, two
-    // bits per entry, FNV-1a over UTF-16 units): what it says no to is in
-    // neither table, and nearly everything a page holds is in neither.
-    var filter = __FILTER__ ? atob(__FILTER__) : '';
-    var BITS = filter.length * 8;
+    // Bloom filter over the keys and the site table's domains (two bits per
+    // entry, FNV-1a over UTF-16 units; fifteen bits in each character, as
+    // U+4000 + value): what it says no to is in neither table, and nearly
+    // everything a page holds is in neither.
+    var filter = __FILTER__;
+    var BITS = filter ? __FILTER_BITS__ : 0;
     var imul = Math.imul;
+    function bit(b) {
+        var i = (b / 15) | 0;
+        return ((filter.charCodeAt(i) - 0x4000) >> (b - i * 15)) & 1;
+    }
     function vielleicht(text) {
         if (!BITS)
             return false;
@@ -39,9 +44,7 @@
             h = imul(h ^ text.charCodeAt(j), 16777619);
         h >>>= 0;
         var h2 = imul(h ^ (h >>> 16), 0x85ebca6b) >>> 0;
-        var b1 = h & (BITS - 1), b2 = h2 & (BITS - 1);
-        return (filter.charCodeAt(b1 >> 3) & (1 << (b1 & 7))) !== 0 &&
-               (filter.charCodeAt(b2 >> 3) & (1 << (b2 & 7))) !== 0;
+        return bit(h & (BITS - 1)) === 1 && bit(h2 & (BITS - 1)) === 1;
     }
     var VERSTECKEN = '{display:none!important}';
     var ENDE = '\u001e';
