@@ -316,6 +316,7 @@
     var wieder = false;     // the document changed since the round began
     var geplant = false;    // a frame is asked for
     var verbraucht = 0;     // ms spent since the last frame we asked for
+    var zuletzt = -1e9;     // when our last work ended
     // (A hidden page gets no frames: what waits for one is done before the
     // page is first shown.)
     var halt = false;
@@ -341,7 +342,8 @@
             wieder = false;
         }
         var stand = lauf.next();
-        verbraucht += jetzt() - anfang;
+        zuletzt = jetzt();
+        verbraucht += zuletzt - anfang;
         if (!stand.done) {
             planen();
             return;
@@ -356,6 +358,11 @@
     // time left, a change is searched at once.
     function geaendert() {
         wieder = true;
+        // Work that ended more than a frame ago was spent in an earlier frame:
+        // without this, a page that was busy once would have every later
+        // change searched only in the next frame, after the page's own.
+        if (!geplant && jetzt() - zuletzt > 16)
+            verbraucht = 0;
         if (lauf || geplant || verbraucht >= BUDGET)
             planen();
         else
