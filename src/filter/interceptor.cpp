@@ -94,30 +94,31 @@ Interceptor::Interceptor(Einstellungen &e, Blocker &b, const SeitenZustand &s, Q
 {
 }
 
+Entscheidung Interceptor::_entscheiden(const QUrl &url, QWebEngineUrlRequestInfo::ResourceType typ,
+                                       const QUrl &erste_partei)
+{
+    // Judged by the top-level site, never by the frame that makes the
+    // request: a frame cannot switch protection off for itself.
+    const Entscheidung e = entscheide(einst.daten, blocker, seiten.http_ausnahmen(), url, typ, erste_partei,
+                                      seiten.schutz_aus(erste_partei.host()));
+    if (e.blocken) {
+        ++blocker.geblockt;
+        emit blockiert(BlockEintrag{url, typ_name(typ), erste_partei, e.grund});
+    }
+    return e;
+}
+
 bool Interceptor::rahmen_blocken(const QUrl &url, const QUrl &erste_partei)
 {
-    const Entscheidung e = entscheide(einst.daten, blocker, seiten.http_ausnahmen(), url,
-                                      QWebEngineUrlRequestInfo::ResourceTypeSubFrame, erste_partei,
-                                      seiten.schutz_aus(erste_partei.host()));
-    if (!e.blocken)
-        return false;
-    ++blocker.geblockt;
-    emit blockiert(BlockEintrag{url, typ_name(QWebEngineUrlRequestInfo::ResourceTypeSubFrame), erste_partei, e.grund});
-    return true;
+    return _entscheiden(url, QWebEngineUrlRequestInfo::ResourceTypeSubFrame, erste_partei).blocken;
 }
 
 void Interceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
-    // Judged by the top-level site the engine names for the request, never by
-    // the frame that makes it: a frame cannot switch protection off for itself.
-    const QUrl erste_partei = info.firstPartyUrl();
-    const bool schutz_aus = seiten.schutz_aus(erste_partei.host());
-    const Entscheidung e = entscheide(einst.daten, blocker, seiten.http_ausnahmen(), info.requestUrl(),
-                                      info.resourceType(), erste_partei, schutz_aus);
+    // The top-level site is the one the engine names for the request.
+    const Entscheidung e = _entscheiden(info.requestUrl(), info.resourceType(), info.firstPartyUrl());
     if (e.blocken) {
-        ++blocker.geblockt;
         info.block(true);
-        emit blockiert(BlockEintrag{info.requestUrl(), typ_name(info.resourceType()), erste_partei, e.grund});
         return;
     }
     // The profile's identity on every request, also on those of workers and

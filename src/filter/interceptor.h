@@ -96,4 +96,8 @@ public:
 signals:
     // Every blocked request, right when it is blocked (UI thread).
     void blockiert(const BlockEintrag &eintrag);
+
+private:
+    // The decision for one request; a block is counted and reported.
+    Entscheidung _entscheiden(const QUrl &url, QWebEngineUrlRequestInfo::ResourceType typ, const QUrl &erste_partei);
 };
