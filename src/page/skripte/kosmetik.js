@@ -30,7 +30,7 @@
     // U+4000 + value): what it says no to is in neither table, and nearly
     // everything a page holds is in neither.
     var filter = __FILTER__;
-    var BITS = filter ? __FILTER_BITS__ : 0;
+    var BITS = __FILTER_BITS__; // 0: nothing entered
     var imul = Math.imul;
     function bit(b) {
         var i = (b / 15) | 0;
