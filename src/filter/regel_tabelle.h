@@ -30,9 +30,25 @@ public:
         // their compiled pattern. Written on the UI thread only, like `_re`.
         bool anfang_passt(QStringView rest) const
         {
-            return anfang_laenge <= 0 ||
-                   rest.startsWith(QStringView(anfang.data(), qsizetype(anfang_laenge)),
-                                   regel.gross_klein ? Qt::CaseSensitive : Qt::CaseInsensitive);
+            if (anfang_laenge <= 0)
+                return true;
+            if (rest.size() < anfang_laenge)
+                return false;
+            for (qsizetype i = 0; i < anfang_laenge; ++i) {
+                const char16_t c = rest[i].unicode();
+                const char16_t soll = anfang[std::size_t(i)];
+                if (c == soll)
+                    continue;
+                if (regel.gross_klein)
+                    return false;
+                // A folded pattern holds lower-case letters; beyond ASCII
+                // the pattern test decides.
+                if (c >= 0x80 || soll >= 0x80)
+                    return true;
+                if (c < u'A' || c > u'Z' || c + 32 != soll)
+                    return false;
+            }
+            return true;
         }
         void anfang_lernen() const;
         mutable std::array<char16_t, 3> anfang{};
