@@ -95,7 +95,7 @@ RegelTabelle::~RegelTabelle() { freigeben(); }
 
 RegelTabelle::RegelTabelle(RegelTabelle &&anderes) noexcept
     : _arena(std::move(anderes._arena)), _plaetze(std::exchange(anderes._plaetze, nullptr)),
-      _maske(std::exchange(anderes._maske, -1)), _anzahl(std::exchange(anderes._anzahl, 0)),
+      _fertig(std::exchange(anderes._fertig, nullptr)), _maske(std::exchange(anderes._maske, -1)), _anzahl(std::exchange(anderes._anzahl, 0)),
       _regeln(std::exchange(anderes._regeln, 0)), _vorfilter(std::move(anderes._vorfilter))
 {
 }
@@ -106,6 +106,7 @@ RegelTabelle &RegelTabelle::operator=(RegelTabelle &&anderes) noexcept
         freigeben();
         _arena = std::move(anderes._arena);
         _plaetze = std::exchange(anderes._plaetze, nullptr);
+        _fertig = std::exchange(anderes._fertig, nullptr);
         _maske = std::exchange(anderes._maske, -1);
         _anzahl = std::exchange(anderes._anzahl, 0);
         _regeln = std::exchange(anderes._regeln, 0);
@@ -119,7 +120,7 @@ void RegelTabelle::freigeben() noexcept
     // The rules hold sets and compiled patterns of their own; the arena only
     // gives back the memory they sit in.
     for (qsizetype i = 0; i <= _maske; ++i) {
-        Kopf *kopf = _plaetze[i].kopf;
+        Kopf *kopf = kopf_bei(i);
         if (kopf && kopf->voll) {
             for (RegelListe::Knoten *k = Eintrag::von(kopf)->erster; k;) {
                 RegelListe::Knoten *naechster = k->naechster;
@@ -129,11 +130,76 @@ void RegelTabelle::freigeben() noexcept
             }
         }
     }
-    speicher_freigeben(_plaetze, std::size_t(_maske + 1) * sizeof(Platz));
-    _plaetze = nullptr;
+    index_freigeben();
     _maske = -1;
     _anzahl = 0;
     _regeln = 0;
+}
+
+namespace {
+constexpr quint64 ADRESSE = (quint64(1) << 48) - 1;
+} // namespace
+
+RegelTabelle::Kopf *RegelTabelle::kopf_bei(qsizetype i) const
+{
+    return _fertig ? reinterpret_cast<Kopf *>(quintptr(_fertig[i] & ADRESSE)) : _plaetze[i].kopf;
+}
+
+std::size_t RegelTabelle::index_bytes() const
+{
+    return std::size_t(_maske + 1) * (_fertig ? sizeof(quint64) : sizeof(Platz));
+}
+
+void RegelTabelle::index_freigeben() noexcept
+{
+    if (_fertig)
+        speicher_freigeben(_fertig, index_bytes());
+    else
+        speicher_freigeben(_plaetze, index_bytes());
+    _fertig = nullptr;
+    _plaetze = nullptr;
+}
+
+void RegelTabelle::abschliessen()
+{
+    if (_fertig || !_plaetze)
+        return;
+    auto *fertig = static_cast<quint64 *>(speicher_holen(std::size_t(_maske + 1) * sizeof(quint64)));
+    for (qsizetype i = 0; i <= _maske; ++i) {
+        const Platz &p = _plaetze[i];
+        if (!p.kopf)
+            continue;
+        if (quint64(quintptr(p.kopf)) & ~ADRESSE) {
+            // An address beyond 48 bits: the table keeps its building form.
+            speicher_freigeben(fertig, std::size_t(_maske + 1) * sizeof(quint64));
+            return;
+        }
+        fertig[i] = (p.hash & ~ADRESSE) | quint64(quintptr(p.kopf));
+    }
+    speicher_freigeben(_plaetze, std::size_t(_maske + 1) * sizeof(Platz));
+    _plaetze = nullptr;
+    _fertig = fertig;
+}
+
+void RegelTabelle::aufweiten()
+{
+    if (!_fertig)
+        return;
+    // The hashes come again from the keys; every key keeps its place.
+    auto *weit = static_cast<Platz *>(speicher_holen(std::size_t(_maske + 1) * sizeof(Platz)));
+    QVarLengthArray<char16_t, 256> key;
+    for (qsizetype i = 0; i <= _maske; ++i) {
+        Kopf *k = kopf_bei(i);
+        if (!k)
+            continue;
+        key.resize(qsizetype(k->laenge));
+        for (qsizetype j = 0; j < key.size(); ++j)
+            key[j] = char16_t(static_cast<unsigned char>(k->key()[j]));
+        weit[i] = {text_hash(QStringView(key.constData(), key.size())), k};
+    }
+    speicher_freigeben(_fertig, std::size_t(_maske + 1) * sizeof(quint64));
+    _fertig = nullptr;
+    _plaetze = weit;
 }
 
 namespace {
@@ -189,6 +255,7 @@ RegelTabelle::Eintrag *RegelTabelle::voll_machen(Platz &p)
 
 void RegelTabelle::wachsen(qsizetype plaetze)
 {
+    aufweiten();
     auto *neu = static_cast<Platz *>(speicher_holen(std::size_t(plaetze) * sizeof(Platz)));
     const qsizetype maske = plaetze - 1;
     for (qsizetype i = 0; i <= _maske; ++i) {
@@ -224,8 +291,7 @@ qsizetype plaetze_fuer(qsizetype schluessel)
 
 // The index of a finished table: up to three quarters full. Lookups of
 // absent keys, the common case, are mostly answered by the prefilter, and a
-// present key is still found within a cache line or two; the index of
-// EasyList + EasyPrivacy takes 2 MiB instead of 4.
+// present key is still found within a cache line or two.
 qsizetype plaetze_fertig(qsizetype schluessel)
 {
     qsizetype plaetze = 16;
@@ -238,6 +304,7 @@ qsizetype plaetze_fertig(qsizetype schluessel)
 
 void RegelTabelle::squeeze()
 {
+    aufweiten();
     const qsizetype passend = plaetze_fertig(_anzahl);
     if (_maske >= 0 && passend < _maske + 1)
         wachsen(passend);
@@ -246,6 +313,7 @@ void RegelTabelle::squeeze()
 
 void RegelTabelle::reserve(qsizetype domains)
 {
+    aufweiten();
     const qsizetype plaetze = plaetze_fuer(domains);
     if (plaetze > _maske + 1)
         wachsen(plaetze);
@@ -264,6 +332,7 @@ QString RegelTabelle::text_behalten(QStringView text)
 
 void RegelTabelle::anhaengen(QStringView domain, Regel &&regel, DomainZeichen zeichen)
 {
+    aufweiten();
     // Half full at most: short probe runs, and a miss usually ends at once.
     if ((_anzahl + 1) * 2 > _maske + 1)
         wachsen(qMax<qsizetype>(16, (_maske + 1) * 2));
@@ -337,6 +406,7 @@ void RegelTabelle::uebernehmen(RegelTabelle &&teil)
         *this = std::move(teil);
         return;
     }
+    teil.aufweiten();
     reserve(_anzahl + teil._anzahl);
     for (qsizetype i = 0; i <= teil._maske; ++i) {
         const Platz &p = teil._plaetze[i];
@@ -367,8 +437,7 @@ void RegelTabelle::uebernehmen(RegelTabelle &&teil)
     squeeze();
     _arena.uebernehmen(std::move(teil._arena));
     // The rules now belong here: `teil` must not destroy them.
-    speicher_freigeben(teil._plaetze, std::size_t(teil._maske + 1) * sizeof(Platz));
-    teil._plaetze = nullptr;
+    teil.index_freigeben();
     teil._maske = -1;
     teil._anzahl = 0;
     teil._regeln = 0;
@@ -380,8 +449,21 @@ RegelListe RegelTabelle::value(QStringView domain) const
     const quint64 h = text_hash(domain);
     if (!_vorfilter.vielleicht(h))
         return {};
-    const Platz *p = finden(domain, h);
-    return p ? liste(p->kopf) : RegelListe();
+    if (!_fertig) {
+        const Platz *p = finden(domain, h);
+        return p ? liste(p->kopf) : RegelListe();
+    }
+    const quint64 marke = h & ~ADRESSE;
+    for (qsizetype i = qsizetype(h) & _maske;; i = (i + 1) & _maske) {
+        const quint64 w = _fertig[i];
+        if (!w)
+            return {};
+        if ((w & ~ADRESSE) != marke)
+            continue;
+        const Kopf *k = reinterpret_cast<const Kopf *>(quintptr(w & ADRESSE));
+        if (qsizetype(k->laenge) == domain.size() && gleich(domain, k->key()))
+            return liste(k);
+    }
 }
 
 QList<QString> RegelTabelle::keys() const
@@ -395,21 +477,21 @@ QList<QString> RegelTabelle::keys() const
 
 std::size_t RegelTabelle::speicher() const
 {
-    return _arena.groesse() + std::size_t(_maske + 1) * sizeof(Platz);
+    return _arena.groesse() + index_bytes();
 }
 
 void RegelTabelle::const_iterator::weiter()
 {
-    while (_i <= _t->_maske && !_t->_plaetze[_i].kopf)
+    while (_i <= _t->_maske && !_t->kopf_bei(_i))
         ++_i;
 }
 
 QString RegelTabelle::const_iterator::key() const
 {
-    return QString(_t->_plaetze[_i].kopf->text());
+    return QString(_t->kopf_bei(_i)->text());
 }
 
 RegelListe RegelTabelle::const_iterator::value() const
 {
-    return liste(_t->_plaetze[_i].kopf);
+    return liste(_t->kopf_bei(_i));
 }

@@ -141,6 +141,10 @@ public:
     // Gives back index room that `reserve` made beyond the keys there are,
     // and the unused rest of the current memory block.
     void squeeze();
+    // Makes the index of a table that is complete half as large, for
+    // lookups only: each slot keeps its head's address and a part of the
+    // key's hash in one word. A later change first widens it again.
+    void abschliessen();
 
     // The rules under `domain`; empty when there are none.
     RegelListe value(QStringView domain) const;
@@ -191,7 +195,11 @@ private:
         Kopf *kopf; // null: free
     };
     Arena _arena;
+    // The index while the table is built; a finished table has `_fertig`
+    // instead: the head's address in the low 48 bits, the top 16 bits of
+    // its key's hash above, 0 for a free slot. Same slots, same places.
     Platz *_plaetze = nullptr;
+    quint64 *_fertig = nullptr;
     qsizetype _maske = -1; // slots - 1
     qsizetype _anzahl = 0;
     qsizetype _regeln = 0;
@@ -206,5 +214,10 @@ private:
     // The last node of `e`'s list, made the list's own when it is the shared one.
     RegelListe::Knoten *eigener_letzter(Eintrag *e);
     void wachsen(qsizetype plaetze);
+    // The building form of a finished index, for a change.
+    void aufweiten();
+    Kopf *kopf_bei(qsizetype i) const;
+    std::size_t index_bytes() const;
+    void index_freigeben() noexcept;
     void freigeben() noexcept;
 };

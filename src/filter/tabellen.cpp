@@ -354,6 +354,8 @@ std::shared_ptr<Tabellen> tabellen_bauen(const QStringList &dateien, qsizetype e
               QStringLiteral(" Kosmetikregeln");
     t->domain_index = DomainIndex(t->domains);
     t->eigene_index = DomainIndex(t->eigene_domains);
+    t->regeln.abschliessen();
+    t->ausnahmen.abschliessen();
     t->token_regeln.bauen(t->regeln);
     t->token_ausnahmen.bauen(t->ausnahmen);
     return t;

@@ -163,6 +163,56 @@ private slots:
         QCOMPARE(*t[QStringLiteral("x.a.com")][0].muster, abp_zu_regex(u"/"));
     }
 
+    // A finished table answers as before with half the index, and takes
+    // further rules and parts afterwards without losing any.
+    void abgeschlossene_tabelle()
+    {
+        const auto fuellen = [](RegelTabelle &t, int von, int bis) {
+            for (int i = von; i < bis; ++i) {
+                _netzregel(QStringLiteral("||d%1.example^").arg(i), t);
+                if (i % 3 == 0)
+                    _netzregel(QStringLiteral("||d%1.example/pfad$script").arg(i), t);
+            }
+        };
+        const auto pruefen = [](const RegelTabelle &t, int von, int bis) {
+            for (int i = von; i < bis; ++i) {
+                const QString d = QStringLiteral("d%1.example").arg(i);
+                if (t[d].size() != (i % 3 == 0 ? 2 : 1))
+                    return false;
+            }
+            return t[QStringLiteral("fehlt.example")].isEmpty();
+        };
+        RegelTabelle t;
+        fuellen(t, 0, 3000);
+        t.squeeze();
+        const std::size_t vorher = t.speicher();
+        const QList<QString> keys = t.keys();
+        t.abschliessen();
+        QVERIFY(t.speicher() < vorher);
+        QCOMPARE(t.keys(), keys);
+        QVERIFY(pruefen(t, 0, 3000));
+
+        // More rules for keys there are and for new ones.
+        _netzregel(u"||d3.example/noch", t);
+        fuellen(t, 3000, 4000);
+        QCOMPARE(t[QStringLiteral("d3.example")].size(), 3);
+        QCOMPARE(*t[QStringLiteral("d3.example")][2].muster, abp_zu_regex(u"/noch"));
+        QVERIFY(pruefen(t, 4, 4000));
+        t.abschliessen();
+
+        // A finished part joins a finished table.
+        RegelTabelle teil;
+        fuellen(teil, 3500, 5000);
+        teil.abschliessen();
+        t.uebernehmen(std::move(teil));
+        t.abschliessen();
+        QVERIFY(pruefen(t, 4, 3500));
+        QVERIFY(pruefen(t, 4000, 5000));
+        for (int i = 3500; i < 4000; ++i)
+            QCOMPARE(t[QStringLiteral("d%1.example").arg(i)].size(), i % 3 == 0 ? 4 : 2);
+        QCOMPARE(t.size(), 5000);
+    }
+
     void abp_zu_regex_text_data()
     {
         QTest::addColumn<QString>("rest");
