@@ -488,7 +488,12 @@ void RegelTabelle::const_iterator::weiter()
 
 QString RegelTabelle::const_iterator::key() const
 {
-    return QString(_t->kopf_bei(_i)->text());
+    return QString(key_text());
+}
+
+QLatin1StringView RegelTabelle::const_iterator::key_text() const
+{
+    return _t->kopf_bei(_i)->text();
 }
 
 RegelListe RegelTabelle::const_iterator::value() const

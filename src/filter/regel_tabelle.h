@@ -6,6 +6,7 @@
 #include "filter/speicher.h"
 #include "filter/text_hash.h"
 
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -161,6 +162,8 @@ public:
     public:
         const_iterator(const RegelTabelle *t, qsizetype i) : _t(t), _i(i) { weiter(); }
         QString key() const;
+        // The key in place, without a copy.
+        QLatin1StringView key_text() const;
         RegelListe value() const;
         RegelListe operator*() const { return value(); }
         const RegelListe *operator->() const

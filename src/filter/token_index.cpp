@@ -35,11 +35,13 @@ void TokenIndex::bauen(const RegelTabelle &tabelle)
     *this = TokenIndex();
     std::vector<Platz> eintraege;
     for (auto it = tabelle.begin(); it != tabelle.end(); ++it) {
-        const QString key = it.key();
-        if (!key.isEmpty() && key[0] == QChar(SEITEN_PRAEFIX))
+        // Nearly every key is a domain: only token keys are copied.
+        const QLatin1StringView text = it.key_text();
+        if (!text.isEmpty() && text[0] == QChar(SEITEN_PRAEFIX))
             _seiten = true;
-        if (key.isEmpty() || key[0] != QChar(TOKEN_PRAEFIX))
+        if (text.isEmpty() || text[0] != QChar(TOKEN_PRAEFIX))
             continue;
+        const QString key = text;
         _regeln += it.value().size();
         if (key.size() == 1)
             _ohne = it.value();
