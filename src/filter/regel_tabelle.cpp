@@ -95,8 +95,9 @@ RegelTabelle::~RegelTabelle() { freigeben(); }
 
 RegelTabelle::RegelTabelle(RegelTabelle &&anderes) noexcept
     : _arena(std::move(anderes._arena)), _plaetze(std::exchange(anderes._plaetze, nullptr)),
-      _fertig(std::exchange(anderes._fertig, nullptr)), _maske(std::exchange(anderes._maske, -1)), _anzahl(std::exchange(anderes._anzahl, 0)),
-      _regeln(std::exchange(anderes._regeln, 0)), _vorfilter(std::move(anderes._vorfilter))
+      _fertig(std::exchange(anderes._fertig, nullptr)), _maske(std::exchange(anderes._maske, -1)),
+      _anzahl(std::exchange(anderes._anzahl, 0)), _regeln(std::exchange(anderes._regeln, 0)),
+      _andere_keys(std::exchange(anderes._andere_keys, {})), _vorfilter(std::move(anderes._vorfilter))
 {
 }
 
@@ -109,6 +110,7 @@ RegelTabelle &RegelTabelle::operator=(RegelTabelle &&anderes) noexcept
         _fertig = std::exchange(anderes._fertig, nullptr);
         _maske = std::exchange(anderes._maske, -1);
         _anzahl = std::exchange(anderes._anzahl, 0);
+        _andere_keys = std::exchange(anderes._andere_keys, {});
         _regeln = std::exchange(anderes._regeln, 0);
         _vorfilter = std::move(anderes._vorfilter);
     }
@@ -134,6 +136,19 @@ void RegelTabelle::freigeben() noexcept
     _maske = -1;
     _anzahl = 0;
     _regeln = 0;
+    _andere_keys.clear();
+}
+
+template <typename Text>
+void RegelTabelle::key_merken(Text key)
+{
+    if (key.isEmpty() || (key[0] != QChar(TOKEN_PRAEFIX) && key[0] != QChar(SEITEN_PRAEFIX)))
+        return;
+    // The text lives in the table's own memory, like the rules' texts.
+    auto *p = _arena.feld<char16_t>(std::size_t(key.size()));
+    for (qsizetype i = 0; i < key.size(); ++i)
+        p[i] = char16_t(QChar(key[i]).unicode());
+    _andere_keys.append(QString::fromRawData(reinterpret_cast<const QChar *>(p), key.size()));
 }
 
 namespace {
@@ -366,6 +381,7 @@ void RegelTabelle::anhaengen(QStringView domain, Regel &&regel, DomainZeichen ze
         p = &_plaetze[i];
         _vorfilter.eintragen(h);
         ++_anzahl;
+        key_merken(domain);
         if (pauschal)
             return;
     }
@@ -422,6 +438,7 @@ void RegelTabelle::uebernehmen(RegelTabelle &&teil)
             _plaetze[j] = p;
             _vorfilter.eintragen(p.hash);
             ++_anzahl;
+            key_merken(p.kopf->text());
         } else {
             Eintrag *e = voll_machen(*hier);
             const RegelListe dazu = liste(p.kopf);
@@ -433,6 +450,7 @@ void RegelTabelle::uebernehmen(RegelTabelle &&teil)
         }
     }
     _regeln += teil._regeln;
+    teil._andere_keys.clear();
     // Shared domains made the room above too generous: back to the usual size.
     squeeze();
     _arena.uebernehmen(std::move(teil._arena));
@@ -488,12 +506,7 @@ void RegelTabelle::const_iterator::weiter()
 
 QString RegelTabelle::const_iterator::key() const
 {
-    return QString(key_text());
-}
-
-QLatin1StringView RegelTabelle::const_iterator::key_text() const
-{
-    return _t->kopf_bei(_i)->text();
+    return QString(_t->kopf_bei(_i)->text());
 }
 
 RegelListe RegelTabelle::const_iterator::value() const

@@ -6,7 +6,6 @@
 #include "filter/speicher.h"
 #include "filter/text_hash.h"
 
-#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -154,6 +153,10 @@ public:
     qsizetype size() const { return _anzahl; }
     qsizetype regel_anzahl() const { return _regeln; }
     QList<QString> keys() const;
+    // The keys that are no domain: those of rules filed under a token or
+    // under a site (see TOKEN_PRAEFIX, SEITEN_PRAEFIX); a few thousand
+    // beside a hundred thousand domains.
+    const QList<QString> &andere_keys() const { return _andere_keys; }
     // Bytes taken from the system for the table.
     std::size_t speicher() const;
 
@@ -162,8 +165,6 @@ public:
     public:
         const_iterator(const RegelTabelle *t, qsizetype i) : _t(t), _i(i) { weiter(); }
         QString key() const;
-        // The key in place, without a copy.
-        QLatin1StringView key_text() const;
         RegelListe value() const;
         RegelListe operator*() const { return value(); }
         const RegelListe *operator->() const
@@ -206,6 +207,7 @@ private:
     qsizetype _maske = -1; // slots - 1
     qsizetype _anzahl = 0;
     qsizetype _regeln = 0;
+    QList<QString> _andere_keys;
 
     Vorfilter _vorfilter;
 
@@ -217,6 +219,8 @@ private:
     // The last node of `e`'s list, made the list's own when it is the shared one.
     RegelListe::Knoten *eigener_letzter(Eintrag *e);
     void wachsen(qsizetype plaetze);
+    template <typename Text>
+    void key_merken(Text key);
     // The building form of a finished index, for a change.
     void aufweiten();
     Kopf *kopf_bei(qsizetype i) const;

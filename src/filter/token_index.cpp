@@ -34,19 +34,17 @@ void TokenIndex::bauen(const RegelTabelle &tabelle)
 {
     *this = TokenIndex();
     std::vector<Platz> eintraege;
-    for (auto it = tabelle.begin(); it != tabelle.end(); ++it) {
-        // Nearly every key is a domain: only token keys are copied.
-        const QLatin1StringView text = it.key_text();
-        if (!text.isEmpty() && text[0] == QChar(SEITEN_PRAEFIX))
+    for (const QString &key : tabelle.andere_keys()) {
+        if (key[0] == QChar(SEITEN_PRAEFIX))
             _seiten = true;
-        if (text.isEmpty() || text[0] != QChar(TOKEN_PRAEFIX))
+        if (key[0] != QChar(TOKEN_PRAEFIX))
             continue;
-        const QString key = text;
-        _regeln += it.value().size();
+        const RegelListe liste = tabelle.value(key);
+        _regeln += liste.size();
         if (key.size() == 1)
-            _ohne = it.value();
+            _ohne = liste;
         else
-            eintraege.push_back({token_fingerabdruck(QStringView(key).sliced(1)), it.value()});
+            eintraege.push_back({token_fingerabdruck(QStringView(key).sliced(1)), liste});
     }
     if (eintraege.empty())
         return;
