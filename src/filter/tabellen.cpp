@@ -32,6 +32,24 @@ QSet<QString> eingebaute_domains()
     return d;
 }
 
+// Appends `text` as UTF-8: selectors and domains are nearly always ASCII,
+// written byte for byte without a converted copy of their own.
+void utf8_anhaengen(QByteArray &ziel, QStringView text)
+{
+    const qsizetype alt = ziel.size();
+    ziel.resize(alt + text.size());
+    char *p = ziel.data() + alt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            ziel.resize(alt);
+            ziel += text.toUtf8();
+            return;
+        }
+        p[i] = char(c);
+    }
+}
+
 } // namespace
 
 void KosmetikIndex::bauen(const std::vector<const KosmetikTabelle *> &teile, const QSet<QString> &weg,
@@ -65,14 +83,15 @@ void KosmetikIndex::bauen(const std::vector<const KosmetikTabelle *> &teile, con
         const qsizetype anfang = _css.size();
         for (const QStringList *liste : it.value())
             for (const QString &sel : *liste) {
-                if (weg.contains(sel))
+                if (!weg.isEmpty() && weg.contains(sel))
                     continue;
-                _css += sel.toUtf8();
+                utf8_anhaengen(_css, sel);
                 _css += QByteArrayView(VERSTECKEN.data(), VERSTECKEN.size());
                 ++_selektoren;
             }
         const qsizetype css_ende = _css.size();
-        _css += zusatz.value(it.key()).toUtf8();
+        if (const auto z = zusatz.constFind(it.key()); z != zusatz.cend())
+            utf8_anhaengen(_css, *z);
         if (_css.size() == anfang)
             continue;
         _bereiche.push_back({text_hash(it.key()), quint32(_keys.size()), quint32(it.key().size()), quint32(anfang),
