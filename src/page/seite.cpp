@@ -187,7 +187,7 @@ void Seite::_skripte_aktualisieren(const QString &host)
     if (kosmetik_im_profil(profile(), _kern.kosmetik_skript()))
         _kosmetik_geaendert = true;
     const std::optional<QWebEngineScript> vorher = _sk_fp;
-    if (skript_setzen(scripts(), _sk_fp, _kern.fp_skript(host), QStringLiteral("nk_fp"),
+    if (skript_setzen(scripts(), _sk_fp, _kern.fp_skript(host), skript_namen::FP,
                       QWebEngineScript::MainWorld, true) &&
         vorher)
         _sk_fp_vorher = vorher;
@@ -211,17 +211,27 @@ void Seite::_kosmetik_nachziehen(const QUrl &url)
     // fingerprint script (the engine hands a frame its scripts when it makes
     // it, and changes reach only the frame shown at the time); the document
     // sees that and uses a key of its own. From now on the frame carries this
-    // site's script only, for the documents and frames that follow: the old
-    // one is taken out of it, the current one put in.
+    // site's script only, for the documents and frames that follow: the
+    // current one is sent to it again, and only then the old one taken out.
+    // Every change reaches the renderer on its own, so the current one is
+    // never out before a copy is in: a document made in between gets both
+    // (the second run finds its realm protected), never none. The renderer
+    // takes a script equal to one it holds for that one, so the copy goes in
+    // under another name first and comes back under its own.
     QWebEngineScriptCollection &sammlung = scripts();
+    const QString namen[] = {skript_namen::FP + QLatin1Char('_'), skript_namen::FP};
+    if (_sk_fp)
+        for (const QString &name : namen) {
+            const QWebEngineScript alt = *std::exchange(
+                _sk_fp, mache_skript(name, _sk_fp->sourceCode(), QWebEngineScript::ScriptWorldId(_sk_fp->worldId()),
+                                     _sk_fp->runsOnSubFrames()));
+            sammlung.insert(*_sk_fp);
+            sammlung.remove(alt);
+        }
     if (_sk_fp_vorher) {
         sammlung.insert(*_sk_fp_vorher);
         sammlung.remove(*_sk_fp_vorher);
         _sk_fp_vorher.reset();
-    }
-    if (_sk_fp) {
-        sammlung.remove(*_sk_fp);
-        sammlung.insert(*_sk_fp);
     }
     // Element hiding picks its site's rules by itself: only a script changed
     // since (a list load, the switch) is run into the new document.
