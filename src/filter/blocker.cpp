@@ -5,6 +5,7 @@
 #include "filter/basis_domain.h"
 #include "filter/listen.h"
 #include "filter/tabellen.h"
+#include "filter/token_index.h"
 
 #include <QVarLengthArray>
 
@@ -224,9 +225,20 @@ public:
         return *_rest;
     }
 
+    // The fingerprints of the address's tokens, cut the first time a table asks.
+    const UrlTokens &tokens() const
+    {
+        if (!_tokens) {
+            _tokens.emplace();
+            url_tokens_sammeln(url(), *_tokens);
+        }
+        return *_tokens;
+    }
+
 private:
     const UrlText &_url;
     mutable std::optional<UrlRest> _url_roh, _rest;
+    mutable std::optional<UrlTokens> _tokens;
     mutable qsizetype _host_anfang = -2;
 };
 
@@ -239,27 +251,35 @@ bool allgemein_passt(const RegelListe::Knoten &k, const Anfrage &a, bool nur_wic
     if (!r.bedingungen_passen(a.typ, a.dritt, a.erste, k.zeichen))
         return false;
     const UrlRest &text = a.url_roh();
+    const QString &t = text.text();
+    // The pattern laid on the address from `p` on; the literal text a match
+    // begins with, once known, passes over most places without the pattern.
+    const auto ab = [&](qsizetype p) {
+        if (!k.anfang_passt(QStringView(t).sliced(p)))
+            return false;
+        const bool ja = p == 0 ? r.muster_passt(text)
+                               : r.muster_passt(UrlRest(QString::fromRawData(t.constData() + p, t.size() - p),
+                                                        text.einfach()));
+        k.anfang_lernen();
+        return ja;
+    };
     if (r.versatz >= 0) {
         // Only where the token the rule is filed under stands.
         if (token_stelle < 0)
             return false;
         const qsizetype p = token_stelle - r.versatz;
-        if (p < 0)
-            return false;
-        const QString &t = text.text();
-        return r.muster_passt(UrlRest(QString::fromRawData(t.constData() + p, t.size() - p), text.einfach()));
+        return p >= 0 && ab(p);
     }
     if (r.anker != Anker::Label)
-        return r.muster_passt(text);
+        return ab(0);
     // At the start of the host or of one of its labels.
     const qsizetype anfang = a.host_anfang();
     if (anfang < 0)
         return false;
-    const QString &t = text.text();
     for (qsizetype p = anfang; p < anfang + a.host.size(); ++p) {
         if (p != anfang && t[p - 1] != QLatin1Char('.'))
             continue;
-        if (r.muster_passt(UrlRest(QString::fromRawData(t.constData() + p, t.size() - p))))
+        if (ab(p))
             return true;
     }
     return false;
@@ -302,14 +322,24 @@ const Regel *suchen(const RegelTabelle &tabelle, const TokenIndex &token, const 
             }
         return false;
     };
-    if (url_tokens(a.url(), [&](quint64 fp, qsizetype s) {
-            stelle = s;
-            return token.listen(fp, liste_fragen);
-        }))
-        return treffer;
-    stelle = -1;
-    if (liste_fragen(token.ohne_token()))
-        return treffer;
+    const auto plaetze_fragen = [&](Regelplaetze plaetze) {
+        for (const Regelplatz &p : plaetze)
+            if (p.kann(a.typ, a.dritt, nur_wichtig) && allgemein_passt(*p.knoten, a, nur_wichtig, stelle)) {
+                treffer = &p.knoten->regel;
+                return true;
+            }
+        return false;
+    };
+    if (!token.isEmpty()) {
+        for (const UrlToken &t : a.tokens()) {
+            stelle = t.stelle;
+            if (plaetze_fragen(token.regeln(t.fingerabdruck)))
+                return treffer;
+        }
+        stelle = -1;
+        if (plaetze_fragen(token.ohne_token(a.typ)))
+            return treffer;
+    }
     // The rules filed under the page's site or one of its parent domains.
     const QString &erste = a.erste.text();
     if (erste.isEmpty() || !token.hat_seiten())
@@ -318,17 +348,12 @@ const Regel *suchen(const RegelTabelle &tabelle, const TokenIndex &token, const 
     // after a gap, and the key is the stretch that ends with it.
     QVarLengthArray<char16_t, 128> schluessel(erste.size() + 1);
     std::copy(erste.utf16(), erste.utf16() + erste.size(), schluessel.data() + 1);
-    qsizetype anfang = 0;
-    while (true) {
+    token.seiten(erste, [&](qsizetype anfang) {
         schluessel[anfang] = SEITEN_PRAEFIX;
         const RegelListe liste = tabelle.value(QStringView(schluessel.constData() + anfang, erste.size() - anfang + 1));
-        if (!liste.isEmpty() && liste_fragen(liste))
-            return treffer;
-        const qsizetype punkt = erste.indexOf(QLatin1Char('.'), anfang);
-        if (punkt < 0)
-            return nullptr;
-        anfang = punkt + 1;
-    }
+        return !liste.isEmpty() && liste_fragen(liste);
+    });
+    return treffer;
 }
 
 // Whether the network rules block the request: a blocking rule applies, and

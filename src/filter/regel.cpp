@@ -79,9 +79,7 @@ bool Regel::bedingungen_passen(int i, bool ist_dritt, const ErstePartei &erste_p
 {
     if (dritt && *dritt != ist_dritt)
         return false;
-    if (typen ? (i < 0 || !((typen->bits >> i) & 1u)) : i >= int(TYPEN.size()))
-        return false;
-    if (i >= 0 && ((nicht_typen.bits >> i) & 1u))
+    if (!typ_passt(i))
         return false;
     if (!incl.isEmpty() &&
         (!(zeichen.incl & erste_partei.zeichen()) || !_domain_in(erste_partei.text(), incl)))

@@ -140,6 +140,13 @@ struct Regel
     // The two halves of `passt`: everything but the pattern, and the pattern
     // alone (compiled on first use) against the text the anchor calls for.
     bool bedingungen_passen(int typ_index, bool dritt, const ErstePartei &erste_partei, DomainZeichen zeichen = {}) const;
+    // Whether the rule answers a request of this type (position in ALLE_TYPEN, -1: none).
+    bool typ_passt(int typ_index) const
+    {
+        if (typen ? (typ_index < 0 || !((typen->bits >> typ_index) & 1u)) : typ_index >= int(TYPEN.size()))
+            return false;
+        return typ_index < 0 || !((nicht_typen.bits >> typ_index) & 1u);
+    }
     bool muster_passt(const UrlRest &text) const;
 };
 

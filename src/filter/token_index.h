@@ -5,7 +5,9 @@
 #include "filter/regel_tabelle.h"
 
 #include <QStringView>
+#include <QVarLengthArray>
 #include <array>
+#include <span>
 #include <vector>
 
 // Rules without a domain of their own ("/fbevents.js", "|https://…",
@@ -96,45 +98,129 @@ bool url_tokens(QStringView text, F &&f, bool ganz_nur = false)
     return false;
 }
 
+// One fingerprint of an address's tokens, with the place where its token begins.
+struct UrlToken
+{
+    quint64 fingerabdruck;
+    qsizetype stelle;
+};
+// Every fingerprint of an address, in the order `url_tokens` gives them. An
+// address is cut once per request; each table it is asked of reads the result.
+using UrlTokens = QVarLengthArray<UrlToken, 64>;
+inline void url_tokens_sammeln(QStringView text, UrlTokens &ziel)
+{
+    url_tokens(text, [&](quint64 fp, qsizetype stelle) {
+        ziel.append(UrlToken{fp, stelle});
+        return false;
+    });
+}
+
+// One rule as a token list holds it: beside the rule, what it asks of a
+// request's type, party and importance, so that a list is mostly passed over
+// without touching the rules themselves.
+struct Regelplatz
+{
+    const RegelListe::Knoten *knoten;
+    quint16 typen;  // bit t + 1: the rule answers a request of type t (bit 0: of none)
+    quint8 parteien; // bit 0: it answers a first-party request, bit 1: a third-party one
+    bool wichtig;
+    bool kann(int typ, bool dritt, bool nur_wichtig) const
+    {
+        return ((typen >> (typ + 1)) & 1u) && ((parteien >> int(dritt)) & 1u) && (wichtig || !nur_wichtig);
+    }
+};
+using Regelplaetze = std::span<const Regelplatz>;
+
 // The lists of a rule table filed under tokens, found by fingerprint. Refers
 // to the rules in the table it was built from.
 class TokenIndex
 {
 public:
     void bauen(const RegelTabelle &tabelle);
-    // Calls `f` with each list filed under a token of this fingerprint (two
-    // tokens may share one) until it returns true; returns whether it did.
-    template <typename F>
-    bool listen(quint64 fingerabdruck, F &&f) const
+    // The rules filed under tokens of this fingerprint (two tokens may share
+    // one), in reading order per token; empty when there are none.
+    Regelplaetze regeln(quint64 fingerabdruck) const
     {
         if (_maske < 0 || !((_filter[std::size_t(fingerabdruck >> 6) & _filter_maske] >> (fingerabdruck & 63)) & 1u))
-            return false;
+            return {};
         for (qsizetype i = qsizetype(fingerabdruck >> 20) & _maske;; i = (i + 1) & _maske) {
             const Platz &p = _plaetze[std::size_t(i)];
-            if (p.liste.isEmpty())
-                return false;
-            if (p.fingerabdruck == fingerabdruck && f(p.liste))
-                return true;
+            if (p.anzahl == 0)
+                return {};
+            if (p.fingerabdruck == fingerabdruck)
+                return Regelplaetze(_regelplaetze.data() + p.anfang, p.anzahl);
         }
     }
-    // The rules without a usable token: asked for every request.
-    const RegelListe &ohne_token() const { return _ohne; }
-    bool isEmpty() const { return _maske < 0 && _ohne.isEmpty(); }
+    // The rules without a usable token that answer a request of this type
+    // (position in ALLE_TYPEN, -1: none), in reading order: asked for every
+    // such request.
+    Regelplaetze ohne_token(int typ) const
+    {
+        const std::size_t i = std::size_t(typ + 1) < _ohne.size() ? std::size_t(typ + 1) : 0;
+        return Regelplaetze(_regelplaetze.data() + _ohne[i].anfang, _ohne[i].anzahl);
+    }
+    bool isEmpty() const { return _maske < 0 && !_mit_ohne; }
     // Whether the table holds rules filed under the sites they are bound to.
-    bool hat_seiten() const { return _seiten; }
+    bool hat_seiten() const { return !_seiten_filter.empty(); }
+    // Calls `f` with the start of each parent domain of `site` (the site
+    // itself first, lower case) under which rules may be filed; most sites
+    // and their parents have none, and they are passed over without a
+    // lookup. Stops and returns true when `f` does.
+    template <typename F>
+    bool seiten(QStringView site, F &&f) const
+    {
+        if (_seiten_filter.empty())
+            return false;
+        // Read from the end: every parent domain's hash is met on the way.
+        QVarLengthArray<qsizetype, 8> anfaenge;
+        quint64 h = SEITEN_HASH_ANFANG;
+        for (qsizetype i = site.size() - 1; i >= 0; --i) {
+            h = seiten_hash_schritt(h, site[i].unicode());
+            if ((i == 0 || site[i - 1] == QLatin1Char('.')) && seite_moeglich(h))
+                anfaenge.append(i);
+        }
+        for (qsizetype i = anfaenge.size() - 1; i >= 0; --i)
+            if (f(anfaenge[i]))
+                return true;
+        return false;
+    }
     qsizetype regel_anzahl() const { return _regeln; }
 
 private:
+    static constexpr quint64 SEITEN_HASH_ANFANG = 0xcbf29ce484222325ull;
+    static quint64 seiten_hash_schritt(quint64 h, char16_t c) { return (h ^ c) * 0x100000001b3ull; }
+    static quint64 seiten_mischen(quint64 h)
+    {
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        return h ^ (h >> 33);
+    }
+    bool seite_moeglich(quint64 h) const
+    {
+        h = seiten_mischen(h);
+        return (_seiten_filter[std::size_t(h >> 6) & (_seiten_filter.size() - 1)] >> (h & 63)) & 1u;
+    }
     struct Platz
     {
         quint64 fingerabdruck = 0;
-        RegelListe liste;
+        quint32 anfang = 0;
+        quint32 anzahl = 0; // 0: free
     };
+    struct Strecke
+    {
+        quint32 anfang = 0;
+        quint32 anzahl = 0;
+    };
+    // Every list, one after the other: those under tokens, then those
+    // without a token, one per request type.
+    std::vector<Regelplatz> _regelplaetze;
     std::vector<Platz> _plaetze;
     qsizetype _maske = -1;
     std::vector<quint64> _filter;
     std::size_t _filter_maske = 0;
-    RegelListe _ohne;
+    std::array<Strecke, 1 + ALLE_TYPEN.size()> _ohne;
+    bool _mit_ohne = false;
+    // One bit per hash of each site that rules are filed under (none: no such rule).
+    std::vector<quint64> _seiten_filter;
     qsizetype _regeln = 0;
-    bool _seiten = false;
 };
