@@ -5,9 +5,13 @@
 // file of requests the way the request interceptor does for sub-requests
 // (domain lists first, then network rules), timing each decision.
 //
-//   bench_filter [--decisions FILE] REQUESTS LIST...
+//   bench_filter [--decisions FILE] [--repeat N] REQUESTS LIST...
 //
 // REQUESTS: one request per line, "url<TAB>type<TAB>first-party url".
+// --repeat N: before the measured pass, N further passes over the same
+// requests on the same tables; the best of their medians and totals is
+// printed too. On a shared machine one pass's median swings with whatever
+// else runs; the best of many warm passes is steadier for comparing builds.
 #include "bench_hilfe.h"
 #include "filter/basis_domain.h"
 #include "filter/blocker.h"
@@ -124,12 +128,18 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString entscheidungen_datei;
-    if (args.size() >= 2 && args[0] == QLatin1String("--decisions")) {
-        entscheidungen_datei = args[1];
+    int wiederholen = 0;
+    while (args.size() >= 2 && args[0].startsWith(QLatin1String("--"))) {
+        if (args[0] == QLatin1String("--decisions"))
+            entscheidungen_datei = args[1];
+        else if (args[0] == QLatin1String("--repeat"))
+            wiederholen = qMax(0, args[1].toInt());
+        else
+            break;
         args = args.mid(2);
     }
     if (args.size() < 1) {
-        std::fprintf(stderr, "usage: bench_filter [--decisions FILE] REQUESTS LIST...\n");
+        std::fprintf(stderr, "usage: bench_filter [--decisions FILE] [--repeat N] REQUESTS LIST...\n");
         return 2;
     }
 
@@ -168,7 +178,7 @@ int main(int argc, char **argv)
     // type name, first-party host): the domain lists, then the third-party
     // flag and the network rules. This is the filter engine's own cost,
     // first-use pattern compilation included.
-    const Messung engine = messen(anfragen, [&](const Anfrage &a) {
+    const auto entscheiden = [&](const Anfrage &a) {
         if (blocker.ist_geblockt(a.host))
             return 'D';
         if (blocker.hat_regeln()) {
@@ -178,7 +188,17 @@ int main(int argc, char **argv)
                 return 'R';
         }
         return '-';
-    });
+    };
+    long long bester_median = -1;
+    double beste_summe = -1;
+    for (int i = 0; i < wiederholen; ++i) {
+        const Messung m = messen(anfragen, entscheiden);
+        if (bester_median < 0 || m.quantil(0.5) < bester_median)
+            bester_median = m.quantil(0.5);
+        if (beste_summe < 0 || m.summe_ms() < beste_summe)
+            beste_summe = m.summe_ms();
+    }
+    const Messung engine = messen(anfragen, entscheiden);
 
     // The whole path of the request interceptor once it holds the engine's
     // QUrl values: host(), the first-party host, and the URL text made only
@@ -223,6 +243,10 @@ int main(int argc, char **argv)
     std::printf("interceptor_median_ns: %lld\n", weg.quantil(0.5));
     std::printf("interceptor_p99_ns: %lld\n", weg.quantil(0.99));
     std::printf("interceptor_total_ms: %.2f\n", weg.summe_ms());
+    if (wiederholen > 0) {
+        std::printf("repeat_best_median_ns: %lld\n", bester_median);
+        std::printf("repeat_best_total_ms: %.2f\n", beste_summe);
+    }
 
     if (!entscheidungen_datei.isEmpty()) {
         QFile d(entscheidungen_datei);

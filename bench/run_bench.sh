@@ -4,13 +4,15 @@
 # Fetches EasyList and EasyPrivacy from Debian's uBlock Origin package, builds a
 # mixed request file (ordinary first-party and CDN requests, ad/tracker
 # requests derived from the lists' own rules) and runs bench_filter on them.
-#   bench/run_bench.sh [path/to/bench_filter]
-# The lists stay in bench/daten/ (git-ignored).
+#   bench/run_bench.sh [path/to/bench_filter [--repeat N]]
+# Options after the program go to bench_filter. The lists stay in
+# bench/daten/ (git-ignored).
 set -eu
 
 hier=$(cd "$(dirname "$0")" && pwd)
 daten="$hier/daten"
 programm=${1:-"$hier/../build/normal/bench/bench_filter"}
+[ $# -gt 0 ] && shift
 mkdir -p "$daten"
 cd "$daten"
 
@@ -67,4 +69,4 @@ END {
     }
 }' > "$anfragen"
 
-"$programm" --decisions "$daten/entscheidungen.tsv" "$anfragen" "$easylist" "$easyprivacy"
+"$programm" --decisions "$daten/entscheidungen.tsv" "$@" "$anfragen" "$easylist" "$easyprivacy"
