@@ -238,5 +238,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
         pruefe(name == name.toLower() && name.contains(QLatin1Char('.')), "bad domain name");
     for (const QString &s : std::as_const(g))
         pruefe(!s.isEmpty() && !s.contains(QLatin1Char('{')), "bad generic selector");
+    // A finished table finds every key with its rules, and none it lacks;
+    // the keys that are no domain are all noted.
+    for (RegelTabelle *tabelle : {&r, &a}) {
+        const QList<QString> keys = tabelle->keys();
+        QList<qsizetype> anzahl;
+        qsizetype andere = 0;
+        for (const QString &key : keys) {
+            anzahl << tabelle->value(key).size();
+            andere += key.startsWith(QChar(TOKEN_PRAEFIX)) || key.startsWith(QChar(SEITEN_PRAEFIX));
+        }
+        pruefe(tabelle->andere_keys().size() == andere, "a token or site key was not noted");
+        tabelle->abschliessen();
+        pruefe(tabelle->keys() == keys, "a finished table's keys differ");
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            pruefe(tabelle->value(keys[i]).size() == anzahl[i], "a finished table lost rules");
+        pruefe(tabelle->value(QStringLiteral("NK.FEHLT")).isEmpty(), "a finished table finds a key it cannot hold");
+    }
     return 0;
 }
