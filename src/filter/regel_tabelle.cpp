@@ -139,16 +139,10 @@ void RegelTabelle::freigeben() noexcept
     _andere_keys.clear();
 }
 
-template <typename Text>
-void RegelTabelle::key_merken(Text key)
+void RegelTabelle::key_merken(QStringView key)
 {
-    if (key.isEmpty() || (key[0] != QChar(TOKEN_PRAEFIX) && key[0] != QChar(SEITEN_PRAEFIX)))
-        return;
-    // The text lives in the table's own memory, like the rules' texts.
-    auto *p = _arena.feld<char16_t>(std::size_t(key.size()));
-    for (qsizetype i = 0; i < key.size(); ++i)
-        p[i] = char16_t(QChar(key[i]).unicode());
-    _andere_keys.append(QString::fromRawData(reinterpret_cast<const QChar *>(p), key.size()));
+    if (!key.isEmpty() && (key[0] == QChar(TOKEN_PRAEFIX) || key[0] == QChar(SEITEN_PRAEFIX)))
+        _andere_keys.append(text_behalten(key));
 }
 
 namespace {
@@ -424,6 +418,11 @@ void RegelTabelle::uebernehmen(RegelTabelle &&teil)
     }
     teil.aufweiten();
     reserve(_anzahl + teil._anzahl);
+    // The part's token and site keys that are new here; their texts stay in
+    // the part's memory, which this table takes over below.
+    for (const QString &key : std::as_const(teil._andere_keys))
+        if (!finden(QStringView(key), text_hash(key)))
+            _andere_keys.append(key);
     for (qsizetype i = 0; i <= teil._maske; ++i) {
         const Platz &p = teil._plaetze[i];
         if (!p.kopf)
@@ -438,7 +437,6 @@ void RegelTabelle::uebernehmen(RegelTabelle &&teil)
             _plaetze[j] = p;
             _vorfilter.eintragen(p.hash);
             ++_anzahl;
-            key_merken(p.kopf->text());
         } else {
             Eintrag *e = voll_machen(*hier);
             const RegelListe dazu = liste(p.kopf);

@@ -219,8 +219,8 @@ private:
     // The last node of `e`'s list, made the list's own when it is the shared one.
     RegelListe::Knoten *eigener_letzter(Eintrag *e);
     void wachsen(qsizetype plaetze);
-    template <typename Text>
-    void key_merken(Text key);
+    // Notes `key` in `_andere_keys` when it is a token or site key.
+    void key_merken(QStringView key);
     // The building form of a finished index, for a change.
     void aufweiten();
     Kopf *kopf_bei(qsizetype i) const;

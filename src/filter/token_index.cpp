@@ -96,10 +96,9 @@ void TokenIndex::bauen(const RegelTabelle &tabelle)
     for (std::size_t typ = 0; typ < _ohne.size(); ++typ) {
         _ohne[typ].anfang = quint32(_regelplaetze.size());
         for (auto r = ohne.begin(); r != ohne.end(); ++r)
-            if ((regelplatz(r.knoten()).typen >> typ) & 1u)
-                _regelplaetze.push_back(regelplatz(r.knoten()));
+            if (const Regelplatz p = regelplatz(r.knoten()); (p.typen >> typ) & 1u)
+                _regelplaetze.push_back(p);
         _ohne[typ].anzahl = quint32(_regelplaetze.size() - _ohne[typ].anfang);
-        _mit_ohne = _mit_ohne || _ohne[typ].anzahl > 0;
     }
     _regelplaetze.shrink_to_fit();
     if (listen.empty())

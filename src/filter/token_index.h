@@ -159,7 +159,7 @@ public:
         const std::size_t i = std::size_t(typ + 1) < _ohne.size() ? std::size_t(typ + 1) : 0;
         return Regelplaetze(_regelplaetze.data() + _ohne[i].anfang, _ohne[i].anzahl);
     }
-    bool isEmpty() const { return _maske < 0 && !_mit_ohne; }
+    bool isEmpty() const { return _regelplaetze.empty(); }
     // Whether the table holds rules filed under the sites they are bound to.
     bool hat_seiten() const { return !_seiten_filter.empty(); }
     // Calls `f` with the start of each parent domain of `site` (the site
@@ -219,7 +219,6 @@ private:
     std::vector<quint64> _filter;
     std::size_t _filter_maske = 0;
     std::array<Strecke, 1 + ALLE_TYPEN.size()> _ohne;
-    bool _mit_ohne = false;
     // One bit per hash of each site that rules are filed under (none: no such rule).
     std::vector<quint64> _seiten_filter;
     qsizetype _regeln = 0;
