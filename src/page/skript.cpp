@@ -235,7 +235,9 @@ KosmetikTeile kosmetik_teilen(const QString &css)
         anfang = ende + VERSTECKEN.size();
     }
     // " key key … ": plain ASCII without a character to escape, which the
-    // script engine reads fastest; each key is looked up as " " + key + " ".
+    // script engine reads fastest; sorted, so that a document finds a key by
+    // halving the text instead of searching all of it.
+    std::sort(reihenfolge.begin(), reihenfolge.end());
     teile.schluessel.reserve(css.size() / 2);
     teile.schluessel += QLatin1Char(' ');
     teile.weitere = QStringLiteral("{");

@@ -82,7 +82,7 @@ quint32 kosmetik_hash(QStringView text);
 struct KosmetikTeile
 {
     QString immer;      // CSS of the rules without such a key, in their order
-    QString schluessel; // " " + every key + " " (keys are ASCII); empty: none
+    QString schluessel; // " " + every key + " ", sorted (keys are ASCII); empty: none
     QString weitere;    // JSON object: key -> [further selectors starting with it]
     KosmetikFilter filter; // the keys
 };

@@ -103,6 +103,13 @@ private slots:
         QFile datei(ordner + QStringLiteral("/kosmetik.txt"));
         QVERIFY(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
         datei.write(LISTE);
+        // Many generic keys: every even class k0…k298 and every third id v0…v297.
+        for (int i = 0; i < 300; ++i) {
+            if (i % 2 == 0)
+                datei.write("##.k" + QByteArray::number(i) + "\n");
+            if (i % 3 == 0)
+                datei.write("###v" + QByteArray::number(i) + "\n");
+        }
         datei.close();
 
         _einst = std::make_unique<Einstellungen>();
@@ -298,6 +305,32 @@ private slots:
                            .toInt() == 0;
             },
             20000));
+    }
+
+    // Among hundreds of generic keys each document finds exactly those of
+    // its classes and ids: neither a name that only begins or ends like a
+    // key (k1 beside k10, k2x) nor one before the first or after the last.
+    void generisch_viele_schluessel()
+    {
+        QByteArray body;
+        for (int i = 0; i < 300; ++i)
+            body += "<b class='k" + QByteArray::number(i) + "'></b><i id=v" + QByteArray::number(i) + "></i>";
+        body += "<b class='k2x'></b><b class='A'></b><b class='zz'></b><i id=v></i><i id=v0x></i>";
+        server().setze(QStringLiteral("https://schluessel.test/"), html(body));
+        QVERIFY(laden(seite(), QUrl(QStringLiteral("https://schluessel.test/"))));
+        const QString versteckt =
+            js(seite(), QStringLiteral("Array.prototype.filter.call(document.querySelectorAll('b, i'), function (e) {"
+                                       " return getComputedStyle(e).display === 'none'; })"
+                                       ".map(function (e) { return e.className || e.id; }).join(' ')"))
+                .toString();
+        QStringList erwartet;
+        for (int i = 0; i < 300; ++i) {
+            if (i % 2 == 0)
+                erwartet << QStringLiteral("k%1").arg(i);
+            if (i % 3 == 0)
+                erwartet << QStringLiteral("v%1").arg(i);
+        }
+        QCOMPARE(versteckt, erwartet.join(QLatin1Char(' ')));
     }
 
     // Pages built to make the lookups slow: one element with 200,000 class

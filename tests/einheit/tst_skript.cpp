@@ -152,7 +152,7 @@ private slots:
         const KosmetikTeile t =
             ::kosmetik_teilen(".a" + v + ".a > i" + v + "#b" + v + ".a" + v + ".a span" + v + "x{}");
         QCOMPARE(t.immer, QStringLiteral("x{}"));
-        QCOMPARE(t.schluessel, QStringLiteral(" .a #b "));
+        QCOMPARE(t.schluessel, QStringLiteral(" #b .a ")); // sorted
         QCOMPARE(QString::fromStdString(Json::parse(t.weitere.toStdString()).dump()),
                  QStringLiteral(R"({".a":[".a > i",".a span"]})"));
         QVERIFY(::kosmetik_teilen(QString()).schluessel.isEmpty());

@@ -13,7 +13,7 @@
     // Generic rules that apply from the start.
     var css = __CSS__;
     // Generic rules that start with a plain class or id (nearly all of them):
-    // " key key … ", and the further selectors under some keys as JSON. A
+    // " key key … " in sorted order, and the further selectors under some keys as JSON. A
     // document gets them once an element with that class or id appears:
     // parsing ten thousand rules for the few that can match would cost every
     // document several milliseconds.
@@ -248,10 +248,28 @@
         }
     }
 
+    // Whether a generic rule starts with the key: halving the sorted text,
+    // between two spaces that bound the keys still in question.
+    function hat_schluessel(k) {
+        var unten = 0, oben = schluessel.length - 1;
+        while (unten < oben) {
+            var a = schluessel.lastIndexOf(' ', (unten + oben) >>> 1);
+            var e = schluessel.indexOf(' ', a + 1);
+            var w = schluessel.substring(a + 1, e);
+            if (w === k)
+                return true;
+            if (w < k)
+                unten = e;
+            else
+                oben = a;
+        }
+        return false;
+    }
+
     // The rules under one key, each a complete rule text; none when the key
     // is in no generic rule.
     function regeln_zu(k) {
-        if (!vielleicht(k) || schluessel.indexOf(' ' + k + ' ') < 0)
+        if (!vielleicht(k) || !hat_schluessel(k))
             return [];
         var regeln = generisch_gilt(k) ? [k + VERSTECKEN] : [];
         if (weitere === null)
