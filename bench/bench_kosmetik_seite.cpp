@@ -6,7 +6,10 @@
 //    a finished page of 2,000 elements, less the same run into an empty
 //    page (which leaves reading the script and its site table), and for
 //    comparison one style sheet of every generic rule;
-// 2. a page of 100,000 nodes under two generic extended selectors, which
+// 2. what compiling the script costs, and the same page parsed with the
+//    script in place from document creation: DOMContentLoaded with and
+//    without element hiding;
+// 3. a page of 100,000 nodes under two generic extended selectors, which
 //    then adds and removes 10,000 elements a second for three seconds: the longest
 //    gap between the page's own 10 ms timer ticks, with and without element
 //    hiding.
@@ -176,6 +179,46 @@ int main(int argc, char **argv)
     std::printf("Script into an empty page: %.2f ms; into 2,000 elements: %.2f ms; generic-rule work per "
                 "document: %.2f ms (median of 15). All generic rules as one sheet instead: %.2f ms\n",
                 median(leer), median(voll), median(voll) - median(leer), median(ganz));
+
+    // What compiling the script costs a new document: the engine compiles it
+    // anew for each (best of 12, each text made unique by a comment).
+    {
+        laden(seite, "<!doctype html><html><body></body></html>");
+        const QString messen =
+            QStringLiteral("var q = %1, best = 1e9; for (var i = 0; i < 12; i++) { var t = performance.now();"
+                           " new Function(q + '\\n// ' + i); best = Math.min(best, performance.now() - t); } best")
+                .arg(json_text(skript));
+        std::printf("Compiling the script: %.2f ms\n",
+                    ausfuehren(seite, messen, QWebEngineScript::ApplicationWorld).toDouble());
+    }
+
+    // The same page parsed with the script in place from document creation,
+    // as a user meets it: its DOMContentLoaded against the same page without
+    // element hiding. Two views, each with its scripts set once, load in
+    // turn: a change of scripts before a load would cost that load as well.
+    {
+        QWebEnginePage mit_seite(&profil), ohne_seite(&profil);
+        QWebEngineView mit_ansicht, ohne_ansicht;
+        mit_ansicht.setPage(&mit_seite);
+        ohne_ansicht.setPage(&ohne_seite);
+        for (QWebEngineView *v : {&mit_ansicht, &ohne_ansicht}) {
+            v->resize(1024, 768);
+            v->show();
+        }
+        mit_seite.scripts().insert(
+            mache_skript(QStringLiteral("nk_kosmetik"), skript, QWebEngineScript::ApplicationWorld, true));
+        const QString dcl = QStringLiteral("performance.getEntriesByType('navigation')[0].domContentLoadedEventStart");
+        std::vector<double> mit, ohne;
+        for (int runde = 0; runde < 30; ++runde)
+            for (const bool an : {runde % 2 == 0, runde % 2 != 0}) {
+                QWebEnginePage &s = an ? mit_seite : ohne_seite;
+                laden(s, html);
+                (an ? mit : ohne).push_back(ausfuehren(s, dcl, 0).toDouble());
+            }
+        std::printf("2,000 elements parsed: DOMContentLoaded %.2f ms with element hiding, %.2f ms without "
+                    "(medians of 30)\n",
+                    median(mit), median(ohne));
+    }
 
     // The large, restless page.
     const auto tabellen2 = tabellen_bauen(dateien + QStringList{erweitert}, 0);
