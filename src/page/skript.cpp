@@ -194,13 +194,13 @@ QString KosmetikFilter::als_text() const
     if (bits.isEmpty())
         return QString();
     const quint32 anzahl = quint32(bits.size()) * 8;
-    std::vector<char16_t> werte((anzahl + 14) / 15, 0);
+    std::vector<char16_t> werte((anzahl + 5) / 6, 0);
     for (quint32 bit = 0; bit < anzahl; ++bit)
         if (uchar(bits[bit >> 3]) & (1u << (bit & 7)))
-            werte[bit / 15] = char16_t(werte[bit / 15] | (1u << (bit % 15)));
+            werte[bit / 6] = char16_t(werte[bit / 6] | (1u << (bit % 6)));
     QString text(qsizetype(werte.size()), Qt::Uninitialized);
     for (std::size_t i = 0; i < werte.size(); ++i)
-        text[qsizetype(i)] = QChar(char16_t(0x4000 + werte[i]));
+        text[qsizetype(i)] = QChar(char16_t(0xc0 + werte[i]));
     return text;
 }
 
@@ -283,6 +283,65 @@ QString seiten_literal(const QString &seiten)
     return aus;
 }
 
+namespace {
+
+QString &stueck_von(std::array<QString, KOSMETIK_STUECKE> &teile, QStringView text)
+{
+    return teile[kosmetik_hash(text) % KOSMETIK_STUECKE];
+}
+
+} // namespace
+
+std::array<QString, KOSMETIK_STUECKE> schluessel_stuecke(const QString &schluessel)
+{
+    std::array<QString, KOSMETIK_STUECKE> teile;
+    // Keys in their order: each piece stays sorted.
+    for (QStringView k : QStringView(schluessel).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QString &t = stueck_von(teile, k);
+        if (t.isEmpty())
+            t += QLatin1Char(' ');
+        t += k;
+        t += QLatin1Char(' ');
+    }
+    return teile;
+}
+
+std::array<QString, KOSMETIK_STUECKE> seiten_stuecke(const QString &seiten)
+{
+    std::array<QString, KOSMETIK_STUECKE> teile;
+    for (qsizetype zeile = seiten.indexOf(QLatin1Char('\n')); zeile >= 0;) {
+        const qsizetype tab = seiten.indexOf(QLatin1Char('\t'), zeile + 1);
+        const qsizetype ende = seiten.indexOf(QLatin1Char('\n'), zeile + 1);
+        if (tab < 0)
+            break;
+        const QStringView domain = QStringView(seiten).sliced(zeile + 1, tab - zeile - 1);
+        stueck_von(teile, domain) += QStringView(seiten).sliced(zeile, (ende < 0 ? seiten.size() : ende) - zeile);
+        zeile = ende;
+    }
+    return teile;
+}
+
+namespace {
+
+// The pieces of a table as a script expression: an array of functions, each
+// returning its piece as a literal made by `literal`; an empty array for an
+// empty table.
+template <typename F>
+QString stuecke_literal(const std::array<QString, KOSMETIK_STUECKE> &teile, F &&literal)
+{
+    if (std::all_of(teile.begin(), teile.end(), [](const QString &t) { return t.isEmpty(); }))
+        return QStringLiteral("[]");
+    QString aus = QStringLiteral("[");
+    for (const QString &t : teile) {
+        if (aus.size() > 1)
+            aus += QLatin1String(",\n");
+        aus += QLatin1String("function () { return ") + literal(t) + QLatin1String("; }");
+    }
+    return aus + QLatin1Char(']');
+}
+
+} // namespace
+
 QString kosmetik_skript(const QString &css, const QString &seiten)
 {
     KosmetikTeile teile = kosmetik_teilen(css);
@@ -296,10 +355,10 @@ QString kosmetik_skript(const QString &css, const QString &seiten)
         zeile = seiten.indexOf(QLatin1Char('\n'), tab);
     }
     return vorlage_fuellen(KOSMETIK_JS(),
-                           {{QLatin1StringView("__SEITEN__"), seiten_literal(seiten)},
+                           {{QLatin1StringView("__SEITEN__"), stuecke_literal(seiten_stuecke(seiten), seiten_literal)},
                             {QLatin1StringView("__FILTER__"), QLatin1Char('"') + teile.filter.als_text() + QLatin1Char('"')},
                             {QLatin1StringView("__FILTER_BITS__"), QString::number(teile.filter.bits.size() * 8)},
-                            {QLatin1StringView("__SCHLUESSEL__"), json_text(teile.schluessel)},
+                            {QLatin1StringView("__SCHLUESSEL__"), stuecke_literal(schluessel_stuecke(teile.schluessel), json_text)},
                             {QLatin1StringView("__WEITERE__"), json_text(teile.weitere)},
                             {QLatin1StringView("__CSS__"), json_text(teile.immer)},
                             {QLatin1StringView("__ERWEITERT__"), ERWEITERT_JS()}});

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QList>
 #include <QWebEngineScript>
+#include <array>
+#include <cstddef>
 #include <utility>
 
 // The names of the page scripts in the profile's script collection. They stay
@@ -66,11 +68,12 @@ struct KosmetikFilter
     QByteArray bits; // empty: nothing entered
     void eintragen(QStringView text);
     bool vielleicht(QStringView text) const;
-    // The bits as the page script reads them: fifteen in each character, as
-    // U+4000 + value (no surrogate, quote, backslash or line end among them),
-    // so the text goes into the script's string literal as it is and no
-    // document has to decode it.
-    // Bit i is bit i % 15 of character i / 15. Empty when nothing was entered.
+    // The bits as the page script reads them: six in each character, as
+    // U+00C0 + value (letters from "À" to "ÿ"), so the text goes into the
+    // script's string literal as it is and no document has to decode it. The
+    // characters fit in one byte each, and so does the whole script: the
+    // engine reads such a script faster.
+    // Bit i is bit i % 6 of character i / 6. Empty when nothing was entered.
     QString als_text() const;
 };
 quint32 kosmetik_hash(QStringView text);
@@ -87,6 +90,15 @@ struct KosmetikTeile
     KosmetikFilter filter; // the keys
 };
 KosmetikTeile kosmetik_teilen(const QString &css);
+
+// The element-hiding script's large tables go to the page in this many
+// pieces, by kosmetik_hash of a key or of a line's domain.
+inline constexpr std::size_t KOSMETIK_STUECKE = 64;
+// The keys (" key key … ", sorted) split into their pieces, each " key … "
+// and sorted; empty where none falls.
+std::array<QString, KOSMETIK_STUECKE> schluessel_stuecke(const QString &schluessel);
+// The site table's lines ("\n" domain "\t" …) split into the pieces of their domains.
+std::array<QString, KOSMETIK_STUECKE> seiten_stuecke(const QString &seiten);
 
 // The site table as a JavaScript string literal in which each rule's ending
 // "{display:none!important}" is one raw U+001F (JavaScript allows it in a

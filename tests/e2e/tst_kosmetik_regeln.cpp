@@ -52,7 +52,8 @@ const char *const LISTE = "##.werbung\n"
                           "geschwister.test#?#div.kopf:-abp-has(> a.anz) + div\n"
                           "geschwister.test#?#h2:-abp-contains(Anzeige) ~ .y\n"
                           "geschwister.test#?#h2:-abp-contains(Anzeige) ~ div > b\n"
-                          "geschwister.test#?#div.kopf:-abp-has(> a.anz) +\n";
+                          "geschwister.test#?#div.kopf:-abp-has(> a.anz) +\n"
+                          "#?#p:-abp-contains(Fremdwerbung)\n";
 
 Antwort html(const QByteArray &body)
 {
@@ -122,9 +123,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(_browser));
         _browser->kern().blocker_neu_laden();
         QVERIFY(warte_bis([this] { return _browser->kern().blocker().kosmetik_zahlen().erweitert > 0; }));
-        // The broken extended rules are refused; the nine good ones are left
+        // The broken extended rules are refused; the ten good ones are left
         // (one of them only the page's engine refuses).
-        QCOMPARE(_browser->kern().blocker().kosmetik_zahlen().erweitert, 9);
+        QCOMPARE(_browser->kern().blocker().kosmetik_zahlen().erweitert, 10);
         QCOMPARE(_browser->kern().blocker().kosmetik_zahlen().optionen, 3);
 
         for (const char *host : {"ausnahme.test", "sub.ausnahme.test", "anders.test", "www.beispiel.test",
@@ -331,6 +332,15 @@ private slots:
                 erwartet << QStringLiteral("v%1").arg(i);
         }
         QCOMPARE(versteckt, erwartet.join(QLatin1Char(' ')));
+    }
+
+    // A generic extended selector applies on any site.
+    void erweitert_generisch()
+    {
+        server().setze(QStringLiteral("https://irgendwo.test/"),
+                       html("<p id=a>Fremdwerbung hier</p><p id=b>Text</p>"));
+        QVERIFY(laden(seite(), QUrl(QStringLiteral("https://irgendwo.test/"))));
+        QVERIFY(warte_bis([this] { return anzeige({"a", "b"}) == QStringLiteral("none block"); }));
     }
 
     // Pages built to make the lookups slow: one element with 200,000 class

@@ -73,14 +73,65 @@ private slots:
         QCOMPARE(vorlage.count(QStringLiteral("__SEITEN__")), 1);
         const QString seiten = QStringLiteral("\nbeispiel.test\t.x{display:none!important}");
         const QString mit = kosmetik_skript(QStringLiteral(".__SEITEN__{}"), seiten);
-        QVERIFY(mit.contains(QStringLiteral("var seiten = \"\\nbeispiel.test\\t.x") + QChar(0x1f) +
-                             QStringLiteral("\";")));
+        QVERIFY(mit.contains(QStringLiteral("function () { return \"\\nbeispiel.test\\t.x") + QChar(0x1f) +
+                             QStringLiteral("\"; }")));
         // Each ending becomes one raw U+001F; what lies between stays escaped data.
         QCOMPARE(seiten_literal(QStringLiteral("\na\t.\"x\"{display:none!important}b{}{display:none!important}")),
                  QStringLiteral("\"\\na\\t.\\\"x\\\"") + QChar(0x1f) + QStringLiteral("b{}") + QChar(0x1f) +
                      QLatin1Char('"'));
         QCOMPARE(seiten_literal(QString()), QStringLiteral("\"\""));
         QVERIFY(mit.contains(QStringLiteral("var css = \".__SEITEN__{}\";")));
+    }
+
+    // The keys and the site table's lines go to the piece of their hash, the
+    // keys of a piece in sorted order, each line whole (the empty domain's
+    // too); an empty table makes an empty array.
+    void kosmetik_stuecke()
+    {
+        QStringList keys;
+        for (int i = 0; i < 500; ++i)
+            keys << QStringLiteral(".k%1").arg(i) << QStringLiteral("#i%1").arg(i);
+        keys.sort();
+        const QString seiten = QStringLiteral("\n\t\t?plan\u001e\na.test\t.x\u001f\nb.a.test\t.y\u001f\t@.x\u001e");
+        const auto teile = ::schluessel_stuecke(QLatin1Char(' ') + keys.join(QLatin1Char(' ')) + QLatin1Char(' '));
+        QStringList wieder;
+        int gefuellt = 0;
+        for (std::size_t i = 0; i < teile.size(); ++i) {
+            if (teile[i].isEmpty())
+                continue;
+            ++gefuellt;
+            const QStringList hier = teile[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QVERIFY(teile[i].startsWith(QLatin1Char(' ')) && teile[i].endsWith(QLatin1Char(' ')));
+            QVERIFY(std::is_sorted(hier.begin(), hier.end()));
+            for (const QString &k : hier)
+                QCOMPARE(kosmetik_hash(k) % KOSMETIK_STUECKE, i);
+            wieder << hier;
+        }
+        QVERIFY(gefuellt > 50);
+        wieder.sort();
+        QCOMPARE(wieder, keys);
+
+        const auto zeilen = ::seiten_stuecke(seiten);
+        for (const char *zeile : {"\n\t\t?plan\u001e", "\na.test\t.x\u001f", "\nb.a.test\t.y\u001f\t@.x\u001e"}) {
+            const QString z = QString::fromUtf8(zeile);
+            const QString domain = z.sliced(1, z.indexOf(QLatin1Char('\t')) - 1);
+            QVERIFY(zeilen[kosmetik_hash(domain) % KOSMETIK_STUECKE].contains(z + QLatin1Char('\n')) ||
+                    zeilen[kosmetik_hash(domain) % KOSMETIK_STUECKE].endsWith(z));
+        }
+        qsizetype laenge = 0;
+        for (const QString &t : zeilen)
+            laenge += t.size();
+        QCOMPARE(laenge, seiten.size());
+
+        // One byte per character, whatever the rules hold: the engine reads
+        // such a script faster.
+        const QString voll = kosmetik_skript(QStringLiteral(".a{display:none!important}p[title=\"😀 ü\"]{display:none!important}"),
+                                             QStringLiteral("\nb\u00fccher.test\tp[title=\"日本\"]{display:none!important}"));
+        QVERIFY(std::all_of(voll.begin(), voll.end(), [](QChar c) { return c.unicode() <= 0xff; }));
+
+        const QString ohne = kosmetik_skript(QStringLiteral("div{display:none!important}"));
+        QVERIFY(ohne.contains(QStringLiteral("var schluessel = [];")));
+        QVERIFY(ohne.contains(QStringLiteral("var seiten = [];")));
     }
 
     // Placeholders are filled in one walk: a text put in that spells a
@@ -167,14 +218,14 @@ private slots:
             falsch += f.vielleicht(QStringLiteral(".x%1").arg(i));
         }
         QVERIFY2(falsch < 20000 / 20, qPrintable(QString::number(falsch)));
-        // As the page script reads it: bit i is bit i % 15 of character i / 15,
-        // every character U+4000 + value, never a surrogate.
+        // As the page script reads it: bit i is bit i % 6 of character i / 6,
+        // every character U+00C0 + value, a letter of one byte.
         const QString text = f.als_text();
-        QCOMPARE(text.size(), qsizetype((KosmetikFilter::BITS + 14) / 15));
+        QCOMPARE(text.size(), qsizetype((KosmetikFilter::BITS + 5) / 6));
         for (quint32 i = 0; i < KosmetikFilter::BITS; ++i) {
-            const char16_t c = text[i / 15].unicode();
-            QVERIFY(c >= 0x4000 && c < 0xc000);
-            if (bool((c - 0x4000) >> (i % 15) & 1) != bool(uchar(f.bits[i >> 3]) >> (i & 7) & 1))
+            const char16_t c = text[i / 6].unicode();
+            QVERIFY(c >= 0xc0 && c <= 0xff);
+            if (bool((c - 0xc0) >> (i % 6) & 1) != bool(uchar(f.bits[i >> 3]) >> (i & 7) & 1))
                 QFAIL(qPrintable(QString::number(i)));
         }
         QVERIFY(KosmetikFilter().als_text().isEmpty());

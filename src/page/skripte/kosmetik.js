@@ -12,8 +12,15 @@
         return;
     // Generic rules that apply from the start.
     var css = __CSS__;
+    // The two large tables come in 64 pieces (none: the table is empty), each
+    // a function that returns its text. The engine only skims a function it
+    // does not call, and a document calls the few pieces its host and its
+    // class names fall into: reading every text whole made up most of the
+    // time a new document spent on this script. A text's piece is its hash
+    // (see vielleicht) modulo 64.
+    //
     // Generic rules that start with a plain class or id (nearly all of them):
-    // " key key … " in sorted order, and the further selectors under some keys as JSON. A
+    // " key key ... " in sorted order, and the further selectors under some keys as JSON. A
     // document gets them once an element with that class or id appears:
     // parsing ten thousand rules for the few that can match would cost every
     // document several milliseconds.
@@ -23,28 +30,36 @@
     // (exceptions, left-out sites, extended selectors, page options) where
     // there are any; domains hold neither character, rules and entries no
     // control character. Each rule ends in U+001F for VERSTECKEN, each entry
-    // in U+001E.
+    // in U+001E. The line of the empty domain holds the generic extended selectors.
     var seiten = __SEITEN__;
     // Bloom filter over the keys and the site table's domains (two bits per
-    // entry, FNV-1a over UTF-16 units; fifteen bits in each character, as
-    // U+4000 + value): what it says no to is in neither table, and nearly
+    // entry, FNV-1a over UTF-16 units; six bits in each character, as
+    // U+00C0 + value): what it says no to is in neither table, and nearly
     // everything a page holds is in neither.
     var filter = __FILTER__;
     var BITS = __FILTER_BITS__; // 0: nothing entered
     var imul = Math.imul;
     function bit(b) {
-        var i = (b / 15) | 0;
-        return ((filter.charCodeAt(i) - 0x4000) >> (b - i * 15)) & 1;
+        var i = (b / 6) | 0;
+        return ((filter.charCodeAt(i) - 0xc0) >> (b - i * 6)) & 1;
+    }
+    // FNV-1a over UTF-16 units.
+    function streuwert(text) {
+        var h = 2166136261;
+        for (var j = 0; j < text.length; j++)
+            h = imul(h ^ text.charCodeAt(j), 16777619);
+        return h >>> 0;
     }
     function vielleicht(text) {
         if (!BITS)
             return false;
-        var h = 2166136261;
-        for (var j = 0; j < text.length; j++)
-            h = imul(h ^ text.charCodeAt(j), 16777619);
-        h >>>= 0;
+        var h = streuwert(text);
         var h2 = imul(h ^ (h >>> 16), 0x85ebca6b) >>> 0;
         return bit(h & (BITS - 1)) === 1 && bit(h2 & (BITS - 1)) === 1;
+    }
+    // The piece of a table a text falls into.
+    function stueck(teile, text) {
+        return teile.length ? teile[streuwert(text) & 63]() : '';
     }
     var VERSTECKEN = '{display:none!important}';
     var ENDE = '\u001e';
@@ -53,14 +68,20 @@
     // [domain, rules, further entries].
     var zeilen = [];
     var host = String(location.hostname).toLowerCase();
-    while (host && seiten) {
-        var i = vielleicht(host) ? seiten.indexOf('\n' + host + '\t') : -1;
-        if (i >= 0) {
-            var anfang = i + host.length + 2;
-            var ende = seiten.indexOf('\n', anfang);
-            var teile = seiten.substring(anfang, ende < 0 ? seiten.length : ende).split('\t');
+    // The further entries of a domain's line, or null when it has none.
+    function zeile_von(domain) {
+        var text = stueck(seiten, domain);
+        var i = text.indexOf('\n' + domain + '\t');
+        if (i < 0)
+            return null;
+        var anfang = i + domain.length + 2;
+        var ende = text.indexOf('\n', anfang);
+        return text.substring(anfang, ende < 0 ? text.length : ende).split('\t');
+    }
+    while (host && seiten.length) {
+        var teile = vielleicht(host) ? zeile_von(host) : null;
+        if (teile)
             zeilen.push([host, teile[0], teile[1] || '']);
-        }
         var punkt = host.indexOf('.');
         host = punkt < 0 ? '' : host.substring(punkt + 1);
     }
@@ -153,18 +174,17 @@
     }
     if (ohne_alles) {
         css = '';
-        schluessel = '';
+        schluessel = [];
         plaene = [];
     } else {
         if (ohne_generisch) {
             css = '';
-            schluessel = '';
+            schluessel = [];
         } else {
             // Generic extended selectors: the line of the empty domain.
-            var g = seiten ? seiten.indexOf('\n\t\t') : -1;
-            if (g >= 0) {
-                var g_ende = seiten.indexOf('\n', g + 3);
-                var allgemein = seiten.substring(g + 3, g_ende < 0 ? seiten.length : g_ende).split(ENDE);
+            var g = zeile_von('');
+            if (g) {
+                var allgemein = (g[1] || '').split(ENDE);
                 for (var a = 0; a < allgemein.length; a++)
                     if (allgemein[a].charAt(0) === '?' && generisch_gilt(allgemein[a].substring(1)))
                         plaene.push(allgemein[a].substring(1));
@@ -229,7 +249,7 @@
 
     if (plaene.length)
         window.__nk_erweitert_halt = (__ERWEITERT__)(plaene, blatt);
-    if (!schluessel)
+    if (!schluessel.length)
         return;
     var gesehen = Object.create(null); // keys this document has looked up
     var weitere = null;                 // read on first need
@@ -248,14 +268,15 @@
         }
     }
 
-    // Whether a generic rule starts with the key: halving the sorted text,
-    // between two spaces that bound the keys still in question.
+    // Whether a generic rule starts with the key: halving the sorted text of
+    // its piece, between two spaces that bound the keys still in question.
     function hat_schluessel(k) {
-        var unten = 0, oben = schluessel.length - 1;
+        var text = stueck(schluessel, k);
+        var unten = 0, oben = text.length - 1;
         while (unten < oben) {
-            var a = schluessel.lastIndexOf(' ', (unten + oben) >>> 1);
-            var e = schluessel.indexOf(' ', a + 1);
-            var w = schluessel.substring(a + 1, e);
+            var a = text.lastIndexOf(' ', (unten + oben) >>> 1);
+            var e = text.indexOf(' ', a + 1);
+            var w = text.substring(a + 1, e);
             if (w === k)
                 return true;
             if (w < k)
@@ -333,7 +354,9 @@
     // Quirks-mode documents match classes without regard to case; there a
     // lookup by exact name could miss, so they get every rule at once.
     function alles_setzen() {
-        var teile = schluessel.split(' ');
+        var teile = [];
+        for (var t = 0; t < schluessel.length; t++)
+            teile = teile.concat(schluessel[t]().split(' '));
         var text = '';
         for (var j = 0; j < teile.length; j++)
             if (teile[j] && !gesehen[teile[j]]) {
