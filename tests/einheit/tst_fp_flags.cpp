@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
+
 class TstFpFlags : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,7 @@ private slots:
     void vorlage();
     void user_agent();
     void kosmetik_marke();
+    void vorlagen_ein_byte();
     void skript_text_data();
     void skript_text();
     void site_data();
@@ -101,6 +104,19 @@ void TstFpFlags::kosmetik_marke()
     QCOMPARE(FP_JS().count(QLatin1Char('\'') + marke + QLatin1Char('\'')), 1);
     for (const QString &vorlage : {KOSMETIK_JS(), skript_vorlage(QStringLiteral("schutz_aus.js"))})
         QCOMPARE(vorlage.count(QLatin1Char('\'') + marke + QStringLiteral("{}'")), 1);
+}
+
+// Every page script is one byte per character (what the browser puts in is
+// escaped to ASCII): a single other character, even in a comment, makes the
+// engine read the whole script as two bytes per character, more slowly, in
+// every document.
+void TstFpFlags::vorlagen_ein_byte()
+{
+    for (const char *name : {"fingerabdruck.js", "webrtc.js", "kosmetik.js", "erweitert.js", "schutz_aus.js"}) {
+        const QString vorlage = skript_vorlage(QString::fromLatin1(name));
+        QVERIFY2(!vorlage.isEmpty(), name);
+        QVERIFY2(std::all_of(vorlage.begin(), vorlage.end(), [](QChar c) { return c.unicode() <= 0xff; }), name);
+    }
 }
 
 void TstFpFlags::skript_text_data()

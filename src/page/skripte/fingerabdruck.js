@@ -234,7 +234,7 @@
             }
             if (!unsere)
                 return;
-            // The engine's header ("Error: …" for a DOM exception) stays as it was.
+            // The engine's header ("Error: ..." for a DOM exception) stays as it was.
             var kopf_ende = anwenden(index_von_t, stapel, ['\n    at ']);
             anwenden(stapel_fassen, ErrorK, [e, wo]);
             var neu_stapel = e.stack;

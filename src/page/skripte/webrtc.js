@@ -10,7 +10,7 @@
 // candidates and resolve its servers' names around the proxy, so its
 // interfaces are removed. Otherwise {"aus": false}: ICE servers whose host is
 // on a block list are refused; the browser answers a check image per host
-// (loaded → free, failed → blocked), and the connection learns its servers
+// (loaded: free, failed: blocked), and the connection learns its servers
 // only once all checks are answered.
 (function () {
     'use strict';
@@ -78,7 +78,7 @@
             }
             if (!unsere)
                 return;
-            // The engine's header ("Error: …" for a DOM exception) stays as it was.
+            // The engine's header ("Error: ..." for a DOM exception) stays as it was.
             var kopf_ende = anwenden(index_von_t, stapel, ['\n    at ']);
             anwenden(stapel_fassen, ErrorK, [e, wo]);
             var neu_stapel = e.stack;
