@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 // This runs for every line of lists with a hundred thousand lines, so it uses
 // prefix and substring tests and hand-written character checks instead of
@@ -131,8 +132,15 @@ void kosmetik_zeile(QStringView zeile, qsizetype marke, qsizetype laenge, Kosmet
     // extended one (an exception names an extended selector as its rule does).
     QString text;
     bool plan = false;
-    // Some lists write extended selectors after a plain "##" as well.
-    if (art == KosmetikArt::Verstecken && z && !selektor_brauchbar(selektor))
+    // Some lists write extended selectors after a plain "##" as well. The
+    // walk over the selector is done once: most selectors are plain.
+    std::optional<bool> brauchbar;
+    const auto ist_brauchbar = [&] {
+        if (!brauchbar)
+            brauchbar = selektor_brauchbar(selektor);
+        return *brauchbar;
+    };
+    if (art == KosmetikArt::Verstecken && z && !ist_brauchbar())
         art = KosmetikArt::Erweitert;
     if (art != KosmetikArt::Verstecken) {
         switch (erweitert_lesen(selektor, text)) {
@@ -146,7 +154,7 @@ void kosmetik_zeile(QStringView zeile, qsizetype marke, qsizetype laenge, Kosmet
         }
     }
     if (!plan) {
-        if (selektor.isEmpty() || zeichen_anzahl(selektor) > MAX_SELEKTOR_ZEICHEN || !selektor_brauchbar(selektor))
+        if (selektor.isEmpty() || zeichen_anzahl(selektor) > MAX_SELEKTOR_ZEICHEN || !ist_brauchbar())
             return;
         text = selektor.toString();
     }
@@ -172,7 +180,7 @@ void kosmetik_zeile(QStringView zeile, qsizetype marke, qsizetype laenge, Kosmet
         // A selector with ":has()" may stand in a "##" rule (plain CSS) or
         // a "#?#" one (a plan): the exception names both.
         QStringList texte{text};
-        if (plan && zeichen_anzahl(selektor) <= MAX_SELEKTOR_ZEICHEN && selektor_brauchbar(selektor))
+        if (plan && zeichen_anzahl(selektor) <= MAX_SELEKTOR_ZEICHEN && ist_brauchbar())
             texte << selektor.toString();
         if (positiv.isEmpty())
             z->generisch_ausnahmen << texte;
