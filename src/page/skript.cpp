@@ -290,6 +290,22 @@ QString &stueck_von(std::array<QString, KOSMETIK_STUECKE> &teile, QStringView te
     return teile[kosmetik_hash(text) % KOSMETIK_STUECKE];
 }
 
+// Calls `f` with the domain and the whole text ("\n" domain "\t" …) of each
+// line of the site table.
+template <typename F>
+void seiten_zeilen(const QString &seiten, F &&f)
+{
+    for (qsizetype zeile = seiten.indexOf(QLatin1Char('\n')); zeile >= 0;) {
+        const qsizetype tab = seiten.indexOf(QLatin1Char('\t'), zeile + 1);
+        if (tab < 0)
+            break;
+        const qsizetype ende = seiten.indexOf(QLatin1Char('\n'), tab);
+        f(QStringView(seiten).sliced(zeile + 1, tab - zeile - 1),
+          QStringView(seiten).sliced(zeile, (ende < 0 ? seiten.size() : ende) - zeile));
+        zeile = ende;
+    }
+}
+
 } // namespace
 
 std::array<QString, KOSMETIK_STUECKE> schluessel_stuecke(const QString &schluessel)
@@ -309,15 +325,7 @@ std::array<QString, KOSMETIK_STUECKE> schluessel_stuecke(const QString &schluess
 std::array<QString, KOSMETIK_STUECKE> seiten_stuecke(const QString &seiten)
 {
     std::array<QString, KOSMETIK_STUECKE> teile;
-    for (qsizetype zeile = seiten.indexOf(QLatin1Char('\n')); zeile >= 0;) {
-        const qsizetype tab = seiten.indexOf(QLatin1Char('\t'), zeile + 1);
-        const qsizetype ende = seiten.indexOf(QLatin1Char('\n'), zeile + 1);
-        if (tab < 0)
-            break;
-        const QStringView domain = QStringView(seiten).sliced(zeile + 1, tab - zeile - 1);
-        stueck_von(teile, domain) += QStringView(seiten).sliced(zeile, (ende < 0 ? seiten.size() : ende) - zeile);
-        zeile = ende;
-    }
+    seiten_zeilen(seiten, [&](QStringView domain, QStringView zeile) { stueck_von(teile, domain) += zeile; });
     return teile;
 }
 
@@ -347,13 +355,7 @@ QString kosmetik_skript(const QString &css, const QString &seiten)
     KosmetikTeile teile = kosmetik_teilen(css);
     // The site table's domains join the filter: most documents' hosts have no
     // rules of their own, and need not search the whole table to learn that.
-    for (qsizetype zeile = seiten.indexOf(QLatin1Char('\n')); zeile >= 0;) {
-        const qsizetype tab = seiten.indexOf(QLatin1Char('\t'), zeile + 1);
-        if (tab < 0)
-            break;
-        teile.filter.eintragen(QStringView(seiten).sliced(zeile + 1, tab - zeile - 1));
-        zeile = seiten.indexOf(QLatin1Char('\n'), tab);
-    }
+    seiten_zeilen(seiten, [&](QStringView domain, QStringView) { teile.filter.eintragen(domain); });
     return vorlage_fuellen(KOSMETIK_JS(),
                            {{QLatin1StringView("__SEITEN__"), stuecke_literal(seiten_stuecke(seiten), seiten_literal)},
                             {QLatin1StringView("__FILTER__"), QLatin1Char('"') + teile.filter.als_text() + QLatin1Char('"')},

@@ -59,7 +59,7 @@
     }
     // The piece of a table a text falls into.
     function stueck(teile, text) {
-        return teile.length ? teile[streuwert(text) & 63]() : '';
+        return teile.length ? teile[streuwert(text) & (teile.length - 1)]() : '';
     }
     var VERSTECKEN = '{display:none!important}';
     var ENDE = '\u001e';
