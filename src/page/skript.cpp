@@ -200,7 +200,7 @@ QString KosmetikFilter::als_text() const
             werte[bit / 6] = char16_t(werte[bit / 6] | (1u << (bit % 6)));
     QString text(qsizetype(werte.size()), Qt::Uninitialized);
     for (std::size_t i = 0; i < werte.size(); ++i)
-        text[qsizetype(i)] = QChar(char16_t(0xc0 + werte[i]));
+        text[qsizetype(i)] = QChar(char16_t(FILTER_NULL + werte[i]));
     return text;
 }
 
@@ -358,7 +358,7 @@ QString kosmetik_skript(const QString &css, const QString &seiten)
     seiten_zeilen(seiten, [&](QStringView domain, QStringView) { teile.filter.eintragen(domain); });
     return vorlage_fuellen(KOSMETIK_JS(),
                            {{QLatin1StringView("__SEITEN__"), stuecke_literal(seiten_stuecke(seiten), seiten_literal)},
-                            {QLatin1StringView("__FILTER__"), QLatin1Char('"') + teile.filter.als_text() + QLatin1Char('"')},
+                            {QLatin1StringView("__FILTER__"), json_text(teile.filter.als_text())},
                             {QLatin1StringView("__FILTER_BITS__"), QString::number(teile.filter.bits.size() * 8)},
                             {QLatin1StringView("__SCHLUESSEL__"), stuecke_literal(schluessel_stuecke(teile.schluessel), json_text)},
                             {QLatin1StringView("__WEITERE__"), json_text(teile.weitere)},

@@ -65,14 +65,15 @@ QString json_text(const QString &text);
 struct KosmetikFilter
 {
     static constexpr quint32 BITS = 1u << 18;
+    static constexpr char16_t FILTER_NULL = u'?';
     QByteArray bits; // empty: nothing entered
     void eintragen(QStringView text);
     bool vielleicht(QStringView text) const;
     // The bits as the page script reads them: six in each character, as
-    // U+00C0 + value (letters from "À" to "ÿ"), so the text goes into the
-    // script's string literal as it is and no document has to decode it. The
-    // characters fit in one byte each, and so does the whole script: the
-    // engine reads such a script faster.
+    // '?' + value (printable ASCII from "?" to "~"), so no document has to
+    // decode them. The script must stay ASCII: a single character beyond it
+    // costs every document some 20 ms, as the engine then converts and reads
+    // the whole script as two bytes per character.
     // Bit i is bit i % 6 of character i / 6. Empty when nothing was entered.
     QString als_text() const;
 };

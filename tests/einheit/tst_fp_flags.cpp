@@ -20,7 +20,7 @@ private slots:
     void vorlage();
     void user_agent();
     void kosmetik_marke();
-    void vorlagen_ein_byte();
+    void vorlagen_ascii();
     void skript_text_data();
     void skript_text();
     void site_data();
@@ -106,16 +106,15 @@ void TstFpFlags::kosmetik_marke()
         QCOMPARE(vorlage.count(QLatin1Char('\'') + marke + QStringLiteral("{}'")), 1);
 }
 
-// Every page script is one byte per character (what the browser puts in is
-// escaped to ASCII): a single other character, even in a comment, makes the
-// engine read the whole script as two bytes per character, more slowly, in
-// every document.
-void TstFpFlags::vorlagen_ein_byte()
+// Every page script is ASCII (what the browser puts in is escaped): a single
+// other character, even in a comment, makes the engine convert the whole
+// script and read it as two bytes per character, in every document.
+void TstFpFlags::vorlagen_ascii()
 {
     for (const char *name : {"fingerabdruck.js", "webrtc.js", "kosmetik.js", "erweitert.js", "schutz_aus.js"}) {
         const QString vorlage = skript_vorlage(QString::fromLatin1(name));
         QVERIFY2(!vorlage.isEmpty(), name);
-        QVERIFY2(std::all_of(vorlage.begin(), vorlage.end(), [](QChar c) { return c.unicode() <= 0xff; }), name);
+        QVERIFY2(std::all_of(vorlage.begin(), vorlage.end(), [](QChar c) { return c.unicode() < 0x80; }), name);
     }
 }
 

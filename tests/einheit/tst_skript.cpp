@@ -123,11 +123,11 @@ private slots:
             laenge += t.size();
         QCOMPARE(laenge, seiten.size());
 
-        // One byte per character, whatever the rules hold: the engine reads
-        // such a script faster.
+        // ASCII only, whatever the rules hold: the engine reads such a script
+        // far faster.
         const QString voll = kosmetik_skript(QStringLiteral(".a{display:none!important}p[title=\"😀 ü\"]{display:none!important}"),
                                              QStringLiteral("\nb\u00fccher.test\tp[title=\"日本\"]{display:none!important}"));
-        QVERIFY(std::all_of(voll.begin(), voll.end(), [](QChar c) { return c.unicode() <= 0xff; }));
+        QVERIFY(std::all_of(voll.begin(), voll.end(), [](QChar c) { return c.unicode() < 0x80; }));
 
         const QString ohne = kosmetik_skript(QStringLiteral("div{display:none!important}"));
         QVERIFY(ohne.contains(QStringLiteral("var schluessel = [];")));
@@ -219,13 +219,13 @@ private slots:
         }
         QVERIFY2(falsch < 20000 / 20, qPrintable(QString::number(falsch)));
         // As the page script reads it: bit i is bit i % 6 of character i / 6,
-        // every character U+00C0 + value, a letter of one byte.
+        // every character '?' + value, printable ASCII.
         const QString text = f.als_text();
         QCOMPARE(text.size(), qsizetype((KosmetikFilter::BITS + 5) / 6));
         for (quint32 i = 0; i < KosmetikFilter::BITS; ++i) {
             const char16_t c = text[i / 6].unicode();
-            QVERIFY(c >= 0xc0 && c <= 0xff);
-            if (bool((c - 0xc0) >> (i % 6) & 1) != bool(uchar(f.bits[i >> 3]) >> (i & 7) & 1))
+            QVERIFY(c >= u'?' && c <= u'~');
+            if (bool((c - u'?') >> (i % 6) & 1) != bool(uchar(f.bits[i >> 3]) >> (i & 7) & 1))
                 QFAIL(qPrintable(QString::number(i)));
         }
         QVERIFY(KosmetikFilter().als_text().isEmpty());

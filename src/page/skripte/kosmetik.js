@@ -34,14 +34,14 @@
     var seiten = __SEITEN__;
     // Bloom filter over the keys and the site table's domains (two bits per
     // entry, FNV-1a over UTF-16 units; six bits in each character, as
-    // U+00C0 + value): what it says no to is in neither table, and nearly
+    // '?' + value): what it says no to is in neither table, and nearly
     // everything a page holds is in neither.
     var filter = __FILTER__;
     var BITS = __FILTER_BITS__; // 0: nothing entered
     var imul = Math.imul;
     function bit(b) {
         var i = (b / 6) | 0;
-        return ((filter.charCodeAt(i) - 0xc0) >> (b - i * 6)) & 1;
+        return ((filter.charCodeAt(i) - 0x3f) >> (b - i * 6)) & 1;
     }
     // FNV-1a over UTF-16 units.
     function streuwert(text) {
