@@ -528,6 +528,7 @@ int main(int argc, char **argv)
                 }
                 Messreihe &m = ergebnisse[{seite, art_index}];
                 int gemeldet = 0;
+                QString einzeln; // each load's figures, for finding where a median comes from
                 for (const Anfrage &r : server.anfragen())
                     if (r.methode != "CONNECT" && !r.host.endsWith(QLatin1String(".bench.test")))
                         ++m.fremd;
@@ -535,10 +536,11 @@ int main(int argc, char **argv)
                     const QUrlQuery q(QUrl(r.url).query());
                     m.dcl.push_back(q.queryItemValue(QStringLiteral("dcl")).toDouble());
                     m.load.push_back(q.queryItemValue(QStringLiteral("load")).toDouble());
+                    einzeln += QStringLiteral(" %1/%2").arg(m.dcl.back(), 0, 'f', 0).arg(m.load.back(), 0, 'f', 0);
                     ++gemeldet;
                 }
-                std::fprintf(stderr, "run %d %-28s %-18s %d reports\n", lauf + 1, qPrintable(seite), art.name,
-                             gemeldet);
+                std::fprintf(stderr, "run %d %-28s %-18s %d reports (DOMContentLoaded/load ms:%s)\n", lauf + 1,
+                             qPrintable(seite), art.name, gemeldet, qPrintable(einzeln));
             }
         }
     }

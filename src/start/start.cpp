@@ -80,7 +80,9 @@ int nebelkauz_starten(int argc, char **argv)
     // The core outlives every window: the pages go before their profile.
     Schutzkern kern(&einst);
     kern.listen_aktuell_halten();
-    Browser *erstes = Browser::neues_fenster(kern);
+    // Empty at first: a page from the command line must not wait for the
+    // start page, nor its server learn that the browser started.
+    Browser *erstes = Browser::neues_fenster(kern, Browser::Beginn::Leer);
     adressen_oeffnen(*erstes, adressen, true);
     instanz.bereit(an_letztes_fenster);
     const int ergebnis = app.exec();

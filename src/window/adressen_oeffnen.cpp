@@ -40,8 +40,16 @@ void adressen_oeffnen(Browser &fenster, const QStringList &argumente, bool erste
         tab->setUrl(url);
         ++geoeffnet;
     }
-    if (!erster_start && geoeffnet == 0 && abgelehnt == 0)
+    if (erster_start && geoeffnet == 0) {
+        // Nothing to open: the start page, in the window's empty first tab.
+        const QString start = startseite_adresse(fenster.kern().einst());
+        if (Ansicht *erster = fenster.aktuell())
+            erster->setUrl(QUrl(start, QUrl::TolerantMode));
+        else
+            fenster.neuer_tab(start);
+    } else if (!erster_start && geoeffnet == 0 && abgelehnt == 0) {
         fenster.neuer_tab(startseite_adresse(fenster.kern().einst()));
+    }
     if (abgelehnt > 0)
         fenster.statusBar()->showMessage(
             QStringLiteral("FTP-Adresse nicht geöffnet: „Navigation zu file:// und ftp:// sperren“ ist an."),

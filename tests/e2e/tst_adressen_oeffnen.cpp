@@ -56,11 +56,13 @@ private slots:
             server().setze(QStringLiteral("https://%1.test/").arg(QLatin1String(host)), seite(host));
     }
 
+    // Built empty, as the program builds its first window: the first address
+    // takes the first tab, the others get their own, and the start page is
+    // never asked for.
     void erster_start()
     {
-        b = new testhelfer::Testbrowser();
+        b = new testhelfer::Testbrowser(nullptr, Browser::Beginn::Leer);
         QCOMPARE(b->tabs()->count(), 1);
-        // The first address takes the start page's tab, the others get their own.
         adressen_oeffnen(
             *b,
             {QStringLiteral("https://eins.test/"), QStringLiteral("zwei.test"), QStringLiteral("hallo welt")},
@@ -74,6 +76,28 @@ private slots:
         QVERIFY(testhelfer::warte_bis(
             [] { return !server().anfragen_an(QStringLiteral("https://zwei.test/")).isEmpty(); }));
         QCOMPARE(b->aktuell(), tab(2));
+        QVERIFY(testhelfer::warte_bis([this] { return tab(0)->title() == QStringLiteral("eins"); }));
+        QVERIFY(server().anfragen_an(QStringLiteral("https://start.test/")).isEmpty());
+    }
+
+    // A first start with nothing it may open: the start page in the first tab.
+    void erster_start_ohne_adresse_data()
+    {
+        QTest::addColumn<QStringList>("adressen");
+        QTest::newRow("keine") << QStringList();
+        QTest::newRow("nur ftp") << QStringList{QStringLiteral("ftp://ftp.test/datei")};
+    }
+
+    void erster_start_ohne_adresse()
+    {
+        QFETCH(QStringList, adressen);
+        testhelfer::Testbrowser fenster(nullptr, Browser::Beginn::Leer);
+        adressen_oeffnen(fenster, adressen, true);
+        QCOMPARE(fenster.tabs()->count(), 1);
+        QVERIFY(testhelfer::warte_bis([&] {
+            auto *erster = qobject_cast<Ansicht *>(fenster.tabs()->widget(0));
+            return erster && erster->url() == QUrl(QStringLiteral("https://start.test/"));
+        }));
     }
 
     void spaeterer_start()

@@ -165,9 +165,13 @@ private slots:
     {
         auto w = welt();
         QVERIFY(w);
+        const auto start_vorher = server().anfragen_an(QStringLiteral("https://start.test/")).size();
         QProcess *erster = starte(*w, {QStringLiteral("https://eins.test/")});
         QVERIFY2(testhelfer::warte_bis([] { return angefragt(QStringLiteral("https://eins.test/")); }, 60000),
                  erster->readAllStandardError().constData());
+        // A start with an address never loads the start page first.
+        QTest::qWait(300);
+        QCOMPARE(server().anfragen_an(QStringLiteral("https://start.test/")).size(), start_vorher);
 
         const QString ordner = w->lauf.path() + QStringLiteral("/nebelkauz");
         QCOMPARE(modus(ordner), 0700);

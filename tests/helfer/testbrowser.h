@@ -32,7 +32,10 @@ protected:
 class Testbrowser : private KernHalter, public Browser
 {
 public:
-    explicit Testbrowser(Einstellungen *einst = nullptr) : KernHalter(einst), Browser(*_eigener_kern) {}
+    explicit Testbrowser(Einstellungen *einst = nullptr, Beginn beginn = Beginn::Startseite)
+        : KernHalter(einst), Browser(*_eigener_kern, beginn)
+    {
+    }
 
     template <typename T>
     T *teil(const char *name) const
