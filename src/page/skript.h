@@ -72,8 +72,8 @@ struct KosmetikFilter
     // The bits as the page script reads them: six in each character, as
     // '?' + value (printable ASCII from "?" to "~"), so no document has to
     // decode them. The script must stay ASCII: a single character beyond it
-    // costs every document some 20 ms, as the engine then converts and reads
-    // the whole script as two bytes per character.
+    // costs every document 10 to 20 ms, as the engine then converts the whole
+    // script and reads it as two bytes per character.
     // Bit i is bit i % 6 of character i / 6. Empty when nothing was entered.
     QString als_text() const;
 };

@@ -40,15 +40,14 @@ void adressen_oeffnen(Browser &fenster, const QStringList &argumente, bool erste
         tab->setUrl(url);
         ++geoeffnet;
     }
-    if (erster_start && geoeffnet == 0) {
-        // Nothing to open: the start page, in the window's empty first tab.
+    // Nothing opened: the start page, in a new window's empty first tab or,
+    // unless an address was refused, in a new tab.
+    if (geoeffnet == 0 && (erster_start || abgelehnt == 0)) {
         const QString start = startseite_adresse(fenster.kern().einst());
-        if (Ansicht *erster = fenster.aktuell())
+        if (Ansicht *erster = erster_start ? fenster.aktuell() : nullptr)
             erster->setUrl(QUrl(start, QUrl::TolerantMode));
         else
             fenster.neuer_tab(start);
-    } else if (!erster_start && geoeffnet == 0 && abgelehnt == 0) {
-        fenster.neuer_tab(startseite_adresse(fenster.kern().einst()));
     }
     if (abgelehnt > 0)
         fenster.statusBar()->showMessage(
