@@ -91,6 +91,16 @@ void plan_pruefen(const QJsonValue &wert, int tiefe)
            "plan begins with no search");
 }
 
+// A plan read back as JSON. Qt's reader drops a raw U+FEFF at the start of
+// a string (it takes it for a byte order mark), which would turn a selector
+// of that one character into an empty one; escaped, it stays.
+QJsonDocument plan_als_json(const QString &plan)
+{
+    QString text = plan;
+    text.replace(QChar(0xFEFF), QLatin1String("\\ufeff"));
+    return QJsonDocument::fromJson(text.toUtf8());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t groesse)
@@ -124,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
         QString plan;
         for (QStringView teil : {z, z.sliced(qMin(z.size(), qMax<qsizetype>(0, z.indexOf(QLatin1String("#?#")) + 3)))})
             if (erweitert_lesen(teil, plan) == ErweitertArt::Plan) {
-                const QJsonDocument doc = QJsonDocument::fromJson(plan.toUtf8());
+                const QJsonDocument doc = plan_als_json(plan);
                 pruefe(doc.isArray(), "plan is no JSON array");
                 plan_pruefen(doc.array(), 0);
             }
@@ -221,7 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *daten, std::size_t gro
     // reads keeps its shape: no line feed or tab inside an entry, every
     // entry closed.
     for (const QString &plan : std::as_const(zusatz.erweitert_generisch))
-        pruefe(QJsonDocument::fromJson(plan.toUtf8()).isArray(), "generic plan is no JSON array");
+        pruefe(plan_als_json(plan).isArray(), "generic plan is no JSON array");
     const KosmetikAufbau aufbau = kosmetik_aufbauen({&g}, {&zusatz}, !k.isEmpty());
     for (auto it = aufbau.zusatz.cbegin(); it != aufbau.zusatz.cend(); ++it) {
         pruefe(it.value().endsWith(QChar(0x1e)), "site entry not closed");
