@@ -2,12 +2,12 @@
 // SPDX-FileCopyrightText: Nebelkauz developers
 #include "kern/schutzkern.h"
 #include "window/browser.h"
+#include "window/ruhiger_stil.h"
 #include "window/stufen_anzeige.h"
 #include "window/symbole.h"
 #include "window/themes.h"
 
 #include <QApplication>
-#include <QStyle>
 
 namespace {
 
@@ -36,8 +36,7 @@ QColor symbol_farbe(const QString &theme)
 void Browser::_darstellung_anwenden()
 {
     // Every window applies the settings: the style is made once.
-    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStringLiteral("Fusion"));
+    ruhigen_stil_setzen();
     const QString theme = theme_name(_kern.einst().daten);
     // One style sheet for the whole application: set once, not once per window.
     const QString blatt = stylesheet_fuer(theme);

@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
@@ -371,9 +372,13 @@ private slots:
         b->kern().einstellungen_anwenden();
         const QString stil = qApp->styleSheet();
         QCOMPARE(stil, stylesheet_fuer(theme));
-        // A stylesheet wraps the style; without it the style underneath shows.
+        // A stylesheet wraps the style; without it the style underneath shows:
+        // Fusion, without animations (each of their steps repaints the window).
         qApp->setStyleSheet(QString());
-        QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+        const auto *unten = qobject_cast<const QProxyStyle *>(QApplication::style());
+        QVERIFY(unten);
+        QCOMPARE(unten->baseStyle()->name(), QStringLiteral("fusion"));
+        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_Widget_Animation_Duration), 0);
         qApp->setStyleSheet(stil);
         QCOMPARE(qApp->styleSheet().isEmpty(), !mit_stil);
     }
