@@ -164,6 +164,7 @@ QAction *Browser::_aktion(QToolBar *leiste, const QString &text, std::function<v
 void Browser::_werkzeugleiste()
 {
     auto *leiste = new QToolBar(this);
+    _stopp_leiste = leiste;
     leiste->setObjectName(QStringLiteral("werkzeugleiste"));
     leiste->setMovable(false);
     addToolBar(Qt::TopToolBarArea, leiste);

@@ -84,6 +84,7 @@ private:
     // While the current tab loads, the stop button stands where reload was.
     QAction *_neu_laden = nullptr;
     QAction *_stopp = nullptr;
+    QToolBar *_stopp_leiste = nullptr; // the tool bar that holds reload and stop
     QProgressBar *_fortschritt = nullptr;
     // The blocked requests of the current tab's page; a click lists them.
     QToolButton *_geblockt = nullptr;
@@ -117,6 +118,8 @@ private:
     void _esc();
     // Reload or stop button, tab symbol and lock as the current tab's load stands.
     void _ladezustand_zeigen();
+    // The tab's text and tool tip from its page's title.
+    void _tab_titel_zeigen(Ansicht *ansicht);
     void _link_zeigen(const QString &url);
     void _laden_fortschritt(int prozent, Ansicht *ansicht);
     void _laden_fertig(bool ok, Ansicht *ansicht);

@@ -18,7 +18,9 @@
 #include "window/vollbild.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -26,6 +28,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QWebEngineSettings>
 #include <memory>
 
@@ -89,12 +92,13 @@ Ansicht *Browser::neuer_tab(const QString &adresse)
     auto *ansicht = new Ansicht(_kern, *this);
     _tabs->setCurrentIndex(_tabs->addTab(ansicht, QStringLiteral("Neuer Tab")));
 
-    connect(ansicht, &QWebEngineView::titleChanged, this, [this, ansicht](const QString &titel) {
-        const int index = _tabs ? _tabs->indexOf(ansicht) : -1;
-        if (index >= 0) {
-            _tabs->setTabText(index, tab_beschriftung(titel));
-            _tabs->setTabToolTip(index, als_klartext(titel));
-        }
+    connect(ansicht, &QWebEngineView::titleChanged, this, [this, ansicht] {
+        // Each change of a tab's text repaints the whole window, and while a
+        // page loads the engine names it twice: by its address, and by its
+        // title a moment later. A load's title shows with its loading state,
+        // or at its end when that comes first: one repaint that is made anyway.
+        if (!laedt(ansicht) || angezeigt(ansicht))
+            _tab_titel_zeigen(ansicht);
     });
     connect(ansicht, &QWebEngineView::urlChanged, this, [this, ansicht] {
         if (ansicht == aktuell())
@@ -217,6 +221,18 @@ void Browser::anzeige_aktualisieren()
     stufen_anzeige_zeigen(this, _kern.einst().daten, schutz_aus ? host : QString());
 }
 
+void Browser::_tab_titel_zeigen(Ansicht *ansicht)
+{
+    const int index = _tabs ? _tabs->indexOf(ansicht) : -1;
+    if (index < 0)
+        return;
+    const QString titel = ansicht->title();
+    // The same text again would still lay the tab bar out and repaint it.
+    if (const QString text = tab_beschriftung(titel); _tabs->tabText(index) != text)
+        _tabs->setTabText(index, text);
+    _tabs->setTabToolTip(index, als_klartext(titel));
+}
+
 void Browser::_laden_gestartet(Ansicht *ansicht)
 {
     ansicht->setProperty(LAEDT, true);
@@ -241,6 +257,7 @@ void Browser::_ladeanzeige(Ansicht *ansicht, bool an)
     if (angezeigt(ansicht) == an)
         return;
     ansicht->setProperty(ANGEZEIGT, an);
+    _tab_titel_zeigen(ansicht);
     const int index = _tabs->indexOf(ansicht);
     if (index >= 0)
         _tabs->setTabIcon(index, an ? lade_symbol(palette().color(QPalette::WindowText)) : QIcon());
@@ -256,6 +273,14 @@ void Browser::_ladezustand_zeigen()
     const bool jetzt = angezeigt(aktuell());
     _neu_laden->setVisible(!jetzt);
     _stopp->setVisible(jetzt);
+    // The tool bar places the swapped button now, in the repaint that is
+    // coming anyway. Left to itself it lays out twice in later steps (the
+    // button it shows asks for a second pass), and each step repaints the
+    // whole window once more.
+    if (QLayout *anordnung = _stopp_leiste ? _stopp_leiste->layout() : nullptr) {
+        anordnung->activate();
+        QCoreApplication::sendPostedEvents(_stopp_leiste, QEvent::LayoutRequest);
+    }
     // The lock spoke of the page that is going: nothing until the new one is there.
     if (jetzt)
         verbindung_zeigen(_schloss, Verbindung::Keine);
@@ -282,6 +307,7 @@ void Browser::_laden_fortschritt(int prozent, Ansicht *ansicht)
 void Browser::_laden_fertig(bool ok, Ansicht *ansicht)
 {
     ansicht->setProperty(LAEDT, false);
+    _tab_titel_zeigen(ansicht);
     _ladeanzeige(ansicht, false);
     if (ansicht == aktuell())
         anzeige_aktualisieren();

@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
+#include <QToolBar>
 
 using testhelfer::js;
 using testhelfer::server;
@@ -243,6 +245,106 @@ private slots:
         QCOMPARE(wie_gezeigt(_b->tabs()->tabToolTip(index)), titel);
         // The tab bar shows "&" as such (doubled against mnemonics), the rest as written.
         QVERIFY(_b->tabs()->tabText(index).startsWith(QStringLiteral("<b>fett</b> && <a")));
+    }
+
+    // While a page loads, its tab is named once: by the page's title, with
+    // the loading state, never first by the address the engine names a page
+    // with before its title is read. A short load names it at its end; a
+    // title that a loaded page sets later shows at once.
+    void titel_einmal_je_ladung()
+    {
+        server().setze(QStringLiteral("https://vorher.test/"), html("<title>vorher</title>", "v"));
+        server().setze(QStringLiteral("https://lang.test/"),
+                       html("<title>Lange Seite</title>", "<img src='https://lang.test/bild.png'>"));
+        Antwort bild;
+        bild.typ = "image/png";
+        bild.body = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=");
+        bild.verzoegerung_ms = 1500;
+        server().setze(QStringLiteral("https://lang.test/bild.png"), bild);
+        server().setze(QStringLiteral("https://ohne.test/"), html("", "<p>kein Titel</p>"));
+        Ansicht *tab = _b->aktuell();
+        QVERIFY(oeffnen(tab, QStringLiteral("https://vorher.test/")));
+        const int index = _b->tabs()->indexOf(tab);
+        QCOMPARE(_b->tabs()->tabText(index), QStringLiteral("vorher"));
+
+        // Every text the tab shows during the long load, and those it showed
+        // before the stop button came.
+        QStringList texte{_b->tabs()->tabText(index)};
+        QTimer mitschrift;
+        connect(&mitschrift, &QTimer::timeout, this, [&] {
+            if (texte.constLast() != _b->tabs()->tabText(index))
+                texte << _b->tabs()->tabText(index);
+        });
+        mitschrift.start(2);
+        QStringList vor_stoppknopf;
+        connect(aktion("stopp"), &QAction::visibleChanged, this, [&] {
+            if (aktion("stopp")->isVisible() && vor_stoppknopf.isEmpty())
+                vor_stoppknopf = texte;
+        });
+        QSignalSpy fertig(tab, &QWebEngineView::loadFinished);
+        tab->setUrl(QUrl(QStringLiteral("https://lang.test/")));
+        QVERIFY(fertig.wait(10000));
+        mitschrift.stop();
+        disconnect(aktion("stopp"), &QAction::visibleChanged, this, nullptr);
+        // Until the loading state shows, the tab keeps the page it had.
+        QCOMPARE(vor_stoppknopf, QStringList{QStringLiteral("vorher")});
+        QCOMPARE(texte.constLast(), QStringLiteral("Lange Seite"));
+        // The address shows at most while the title is not read yet, with the loading state.
+        QVERIFY(texte.size() == 2 || (texte.size() == 3 && texte[1].contains(QStringLiteral("lang.test"))));
+
+        // Without a title of its own, the page is named by its address once loaded.
+        QVERIFY(oeffnen(tab, QStringLiteral("https://ohne.test/")));
+        QVERIFY(_b->tabs()->tabText(index).contains(QStringLiteral("ohne.test")));
+        // A loaded page's own change of its title shows at once.
+        js(tab->page(), QStringLiteral("document.title = 'neu'"));
+        QVERIFY(warte_bis([&] { return _b->tabs()->tabText(index) == QStringLiteral("neu"); }, 3000));
+    }
+
+    // Showing the loading state paints the tool bar once: it takes the stop
+    // button in that one repaint, not in further layout or animation steps
+    // (each repaint composes the whole window with the page in it).
+    void ladezustand_ein_neuzeichnen()
+    {
+        server().setze(QStringLiteral("https://still.test/"),
+                       html("<title>still</title>", "<img src='https://still.test/bild.png'>"));
+        Antwort bild;
+        bild.typ = "image/png";
+        bild.verzoegerung_ms = 2500;
+        bild.body = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=");
+        server().setze(QStringLiteral("https://still.test/bild.png"), bild);
+        server().setze(QStringLiteral("https://ruhig.test/"), html("<title>ruhig</title>", "r"));
+        Ansicht *tab = _b->aktuell();
+        QVERIFY(oeffnen(tab, QStringLiteral("https://ruhig.test/")));
+
+        QToolBar *leiste = _b->findChild<QToolBar *>(QStringLiteral("werkzeugleiste"));
+        QVERIFY(leiste);
+        struct Zaehler : QObject
+        {
+            QObject *ziel = nullptr;
+            int gemalt = 0;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                gemalt += o == ziel && e->type() == QEvent::Paint;
+                return false;
+            }
+        } zaehler;
+        zaehler.ziel = leiste;
+        int beim_stoppknopf = -1;
+        connect(aktion("stopp"), &QAction::visibleChanged, this, [&] {
+            if (aktion("stopp")->isVisible())
+                beim_stoppknopf = zaehler.gemalt;
+        });
+        leiste->installEventFilter(&zaehler);
+        QSignalSpy fertig(tab, &QWebEngineView::loadFinished);
+        tab->setUrl(QUrl(QStringLiteral("https://still.test/")));
+        QVERIFY(warte_bis([&] { return beim_stoppknopf >= 0; }, 3000));
+        // The page waits for its picture: nothing else changes the tool bar.
+        QTest::qWait(400);
+        const int danach = zaehler.gemalt - beim_stoppknopf;
+        leiste->removeEventFilter(&zaehler);
+        disconnect(aktion("stopp"), &QAction::visibleChanged, this, nullptr);
+        QVERIFY(fertig.wait(10000));
+        QCOMPARE(danach, 1);
     }
 };
 
