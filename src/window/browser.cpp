@@ -124,6 +124,24 @@ void Browser::changeEvent(QEvent *ereignis)
     QMainWindow::changeEvent(ereignis);
 }
 
+bool Browser::event(QEvent *ereignis)
+{
+    // Laid out before painted. A change of the bars (the stop button, the
+    // blocked count, a new tab) asks for the window's repaint first and for
+    // its layout after: the layout then comes after the repaint and repaints
+    // once more. With the page's view in the window each repaint composes the
+    // whole window, tens of milliseconds on a software renderer, on the
+    // thread the request interceptor shares.
+    if (ereignis->type() == QEvent::UpdateRequest)
+        // A layout may ask for another (a button it shows asks for a second
+        // pass); each call sends only what was posted before it.
+        for (int runde = 0; runde < 3; ++runde) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+        }
+    return QMainWindow::event(ereignis);
+}
+
 void Browser::_mit_kern_verbinden()
 {
     connect(&_kern, &Schutzkern::angewendet, this, &Browser::_darstellung_anwenden);
@@ -164,7 +182,6 @@ QAction *Browser::_aktion(QToolBar *leiste, const QString &text, std::function<v
 void Browser::_werkzeugleiste()
 {
     auto *leiste = new QToolBar(this);
-    _stopp_leiste = leiste;
     leiste->setObjectName(QStringLiteral("werkzeugleiste"));
     leiste->setMovable(false);
     addToolBar(Qt::TopToolBarArea, leiste);

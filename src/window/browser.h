@@ -72,6 +72,7 @@ public:
 
 protected:
     void changeEvent(QEvent *ereignis) override;
+    bool event(QEvent *ereignis) override;
 
 private:
     Schutzkern &_kern;
@@ -84,7 +85,6 @@ private:
     // While the current tab loads, the stop button stands where reload was.
     QAction *_neu_laden = nullptr;
     QAction *_stopp = nullptr;
-    QToolBar *_stopp_leiste = nullptr; // the tool bar that holds reload and stop
     QProgressBar *_fortschritt = nullptr;
     // The blocked requests of the current tab's page; a click lists them.
     QToolButton *_geblockt = nullptr;

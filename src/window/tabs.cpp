@@ -18,9 +18,7 @@
 #include "window/vollbild.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -28,7 +26,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QWebEngineSettings>
 #include <memory>
 
@@ -273,14 +270,6 @@ void Browser::_ladezustand_zeigen()
     const bool jetzt = angezeigt(aktuell());
     _neu_laden->setVisible(!jetzt);
     _stopp->setVisible(jetzt);
-    // The tool bar places the swapped button now, in the repaint that is
-    // coming anyway. Left to itself it lays out twice in later steps (the
-    // button it shows asks for a second pass), and each step repaints the
-    // whole window once more.
-    if (QLayout *anordnung = _stopp_leiste ? _stopp_leiste->layout() : nullptr) {
-        anordnung->activate();
-        QCoreApplication::sendPostedEvents(_stopp_leiste, QEvent::LayoutRequest);
-    }
     // The lock spoke of the page that is going: nothing until the new one is there.
     if (jetzt)
         verbindung_zeigen(_schloss, Verbindung::Keine);
