@@ -82,6 +82,7 @@ private slots:
         nur_ein_tab();
         // The first page of the window loaded, so its end does not clear the note.
         QVERIFY(warte_bis([this] { return !_b->aktuell()->url().isEmpty(); }));
+        QVERIFY(warte_bis([this] { return !_b->aktuell()->page()->isLoading(); }));
         QTest::qWait(500);
         strg_umschalt_t();
         QTest::qWait(200);
