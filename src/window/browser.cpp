@@ -132,13 +132,14 @@ bool Browser::event(QEvent *ereignis)
     // once more. With the page's view in the window each repaint composes the
     // whole window, tens of milliseconds on a software renderer, on the
     // thread the request interceptor shares.
-    if (ereignis->type() == QEvent::UpdateRequest)
+    if (ereignis->type() == QEvent::UpdateRequest) {
         // A layout may ask for another (a button it shows asks for a second
         // pass); each call sends only what was posted before it.
         for (int runde = 0; runde < 3; ++runde) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
         }
+    }
     return QMainWindow::event(ereignis);
 }
 

@@ -4,13 +4,14 @@
 
 #include <QProxyStyle>
 
-// The application's style: Fusion, without its widget animations. Fusion
-// moves the tool bar and the page area to their new places in a timer step
-// after each change of the bars' size (a tab's title, the stop button, the
-// progress bar), and each step repaints the window once more. With the page's
-// view in the window every repaint is a composition of the whole window, tens
-// of milliseconds on a software renderer, on the thread the request
-// interceptor shares with the window: a page's requests waited behind them.
+// The application's style: Fusion, without its widget animations. With
+// Fusion's animation time the main window moves its tool bar and page area to
+// their new places in timer steps after each change of the bars' size (a
+// tab's title, the stop button, the progress bar), and each step repaints the
+// window once more. With the page's view in the window every repaint is a
+// composition of the whole window, tens of milliseconds on a software
+// renderer, on the thread the request interceptor shares with the window: a
+// page's requests waited behind them.
 class RuhigerStil : public QProxyStyle
 {
 public:
