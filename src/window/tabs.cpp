@@ -236,8 +236,10 @@ void Browser::_laden_gestartet(Ansicht *ansicht)
     ansicht->setProperty(PROZENT, 0);
     const QPointer<Ansicht> ziel(ansicht);
     QTimer::singleShot(LADEANZEIGE_NACH_MS, this, [this, ziel] {
-        if (ziel && laedt(ziel))
+        if (ziel && laedt(ziel)) {
+            _tab_titel_zeigen(ziel); // its title waited for this moment
             _ladeanzeige(ziel, true);
+        }
     });
 }
 
@@ -254,7 +256,6 @@ void Browser::_ladeanzeige(Ansicht *ansicht, bool an)
     if (angezeigt(ansicht) == an)
         return;
     ansicht->setProperty(ANGEZEIGT, an);
-    _tab_titel_zeigen(ansicht);
     const int index = _tabs->indexOf(ansicht);
     if (index >= 0)
         _tabs->setTabIcon(index, an ? lade_symbol(palette().color(QPalette::WindowText)) : QIcon());

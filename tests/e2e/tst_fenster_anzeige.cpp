@@ -42,6 +42,17 @@ Antwort html(const QByteArray &kopf, const QByteArray &body, int verzoegerung = 
     return a;
 }
 
+// A one-pixel picture that comes after `verzoegerung` ms: it holds a page's
+// load open while the page itself is there.
+Antwort spaetes_bild(int verzoegerung)
+{
+    Antwort a;
+    a.typ = "image/png";
+    a.body = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=");
+    a.verzoegerung_ms = verzoegerung;
+    return a;
+}
+
 bool oeffnen(Ansicht *tab, const QString &url)
 {
     QSignalSpy fertig(tab, &QWebEngineView::loadFinished);
@@ -256,11 +267,7 @@ private slots:
         server().setze(QStringLiteral("https://vorher.test/"), html("<title>vorher</title>", "v"));
         server().setze(QStringLiteral("https://lang.test/"),
                        html("<title>Lange Seite</title>", "<img src='https://lang.test/bild.png'>"));
-        Antwort bild;
-        bild.typ = "image/png";
-        bild.body = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=");
-        bild.verzoegerung_ms = 1500;
-        server().setze(QStringLiteral("https://lang.test/bild.png"), bild);
+        server().setze(QStringLiteral("https://lang.test/bild.png"), spaetes_bild(1500));
         server().setze(QStringLiteral("https://ohne.test/"), html("", "<p>kein Titel</p>"));
         Ansicht *tab = _b->aktuell();
         QVERIFY(oeffnen(tab, QStringLiteral("https://vorher.test/")));
@@ -307,11 +314,7 @@ private slots:
     {
         server().setze(QStringLiteral("https://still.test/"),
                        html("<title>still</title>", "<img src='https://still.test/bild.png'>"));
-        Antwort bild;
-        bild.typ = "image/png";
-        bild.verzoegerung_ms = 2500;
-        bild.body = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=");
-        server().setze(QStringLiteral("https://still.test/bild.png"), bild);
+        server().setze(QStringLiteral("https://still.test/bild.png"), spaetes_bild(2500));
         server().setze(QStringLiteral("https://ruhig.test/"), html("<title>ruhig</title>", "r"));
         Ansicht *tab = _b->aktuell();
         QVERIFY(oeffnen(tab, QStringLiteral("https://ruhig.test/")));
