@@ -225,20 +225,9 @@ public:
         return *_rest;
     }
 
-    // The fingerprints of the address's tokens, cut the first time a table asks.
-    const UrlTokens &tokens() const
-    {
-        if (!_tokens) {
-            _tokens.emplace();
-            url_tokens_sammeln(url(), *_tokens);
-        }
-        return *_tokens;
-    }
-
 private:
     const UrlText &_url;
     mutable std::optional<UrlRest> _url_roh, _rest;
-    mutable std::optional<UrlTokens> _tokens;
     mutable qsizetype _host_anfang = -2;
 };
 
@@ -331,11 +320,14 @@ const Regel *suchen(const RegelTabelle &tabelle, const TokenIndex &token, const 
         return false;
     };
     if (!token.isEmpty()) {
-        for (const UrlToken &t : a.tokens()) {
-            stelle = t.stelle;
-            if (plaetze_fragen(token.regeln(t.fingerabdruck)))
-                return treffer;
-        }
+        // The address is cut into tokens again for each table: most of its
+        // tokens are passed over at once, and keeping them costs more than
+        // cutting it a second time for the few requests that ask two tables.
+        if (token.fragen(a.url(), [&](Regelplaetze plaetze, qsizetype token_stelle) {
+                stelle = token_stelle;
+                return plaetze_fragen(plaetze);
+            }))
+            return treffer;
         stelle = -1;
         if (plaetze_fragen(token.ohne_token(a.typ)))
             return treffer;

@@ -552,6 +552,10 @@ void _netzregel(QStringView zeile, RegelTabelle &ziel, const QSet<QString> *aufg
         }
         break;
     case Anker::Frei: {
+        // A pattern found anywhere may begin anywhere: a leading "*" says
+        // nothing, and without it the place of the token is known.
+        while (text.startsWith(QLatin1Char('*')))
+            text = text.sliced(1);
         qsizetype versatz = -1;
         schluessel = QString(TOKEN_PRAEFIX) + bester_token(text, links, rechts, &versatz);
         abp_zu_regex_in(text, puffer);

@@ -8,26 +8,18 @@
 
 quint64 token_fingerabdruck(QStringView token)
 {
-    qsizetype laenge = -1;
+    qsizetype laenge = token.size();
     if (token.startsWith(QLatin1Char('<')))
         laenge = token_intern::ANFANG3;
     else if (token.startsWith(QLatin1Char('>')))
         laenge = token_intern::ENDE3;
-    if (laenge >= 0) {
-        quint64 gepackt = 0;
-        for (QChar c : token.sliced(1))
-            gepackt = (gepackt << 8) | quint64(quint8(token_intern::KLASSE[c.unicode() & 127]));
-        return token_intern::mischen(gepackt, laenge);
-    }
-    quint64 fp = 0;
-    url_tokens(
-        token,
-        [&](quint64 f, qsizetype) {
-            fp = f;
-            return true;
-        },
-        true);
-    return fp;
+    if (laenge != token.size())
+        token = token.sliced(1);
+    // Packed as an address's tokens are: the first eight codes.
+    quint64 gepackt = 0;
+    for (QChar c : token.first(qMin<qsizetype>(token.size(), 8)))
+        gepackt = (gepackt << 8) | token_intern::code(c.unicode());
+    return token_intern::mischen(gepackt, laenge);
 }
 
 namespace {
@@ -70,6 +62,16 @@ void TokenIndex::bauen(const RegelTabelle &tabelle)
             ohne = liste;
         else
             eintraege.emplace_back(token_fingerabdruck(QStringView(key).sliced(1)), liste);
+        if (key.size() == 5 && (key[1] == QLatin1Char('<') || key[1] == QLatin1Char('>'))) {
+            if (_drei.empty())
+                _drei.assign((2 * token_intern::DREI_ANZAHL + 63) / 64, 0);
+            quint64 gepackt = 0;
+            for (QChar c : QStringView(key).sliced(2))
+                gepackt = (gepackt << 8) | token_intern::code(c.unicode());
+            const std::size_t b =
+                (key[1] == QLatin1Char('>') ? token_intern::DREI_ANZAHL : 0) + token_intern::drei(gepackt);
+            _drei[b >> 6] |= quint64(1) << (b & 63);
+        }
     }
     if (!seiten.empty()) {
         std::size_t woerter = 1;

@@ -14,8 +14,8 @@
 // "||adservice.google.", "/…/") are filed in the rule table under "~" and one
 // literal token of their pattern: a run of letters and digits
 // that every matching address holds as a whole token. An address is cut into
-// such tokens once per request, and only the rules filed under one of its
-// tokens are asked, with the few rules that have no token at all.
+// such tokens once per table a request asks, and only the rules filed under
+// one of its tokens are asked, with the few rules that have no token at all.
 //
 // Tokens are compared by a fingerprint of their first eight characters
 // (ASCII letters folded to lower case) and their length: two tokens that
@@ -25,21 +25,30 @@
 // three ("~>bea"); every token of an address is also looked up so.
 
 namespace token_intern {
-// Lower-case letter or digit for a token character; 0 for every other one.
-inline constexpr std::array<char, 128> KLASSE = [] {
-    std::array<char, 128> k{};
+// The code of a token character: 1-10 for the digits, 11-36 for the
+// letters of either case; 0 for every other character.
+inline constexpr std::array<quint8, 128> CODE = [] {
+    std::array<quint8, 128> k{};
     for (int c = '0'; c <= '9'; ++c)
-        k[std::size_t(c)] = char(c);
+        k[std::size_t(c)] = quint8(c - '0' + 1);
     for (int c = 'a'; c <= 'z'; ++c)
-        k[std::size_t(c)] = char(c);
+        k[std::size_t(c)] = quint8(c - 'a' + 11);
     for (int c = 'A'; c <= 'Z'; ++c)
-        k[std::size_t(c)] = char(c + 32);
+        k[std::size_t(c)] = quint8(c - 'A' + 11);
     return k;
 }();
+inline quint8 code(char16_t c) { return c < 128 ? CODE[c] : 0; }
 
 // Lengths that stand for the first and the last three letters of a token.
 inline constexpr qsizetype ANFANG3 = 62;
 inline constexpr qsizetype ENDE3 = 61;
+// Three codes as one number below DREI_ANZAHL (one bit each in a table).
+inline constexpr std::size_t DREI_ANZAHL = 37 * 37 * 37;
+inline std::size_t drei(quint64 gepackt)
+{
+    return std::size_t((gepackt >> 16) & 0xff) * 37 * 37 + std::size_t((gepackt >> 8) & 0xff) * 37 +
+           std::size_t(gepackt & 0xff);
+}
 
 inline quint64 mischen(quint64 gepackt, qsizetype laenge)
 {
@@ -51,69 +60,6 @@ inline quint64 mischen(quint64 gepackt, qsizetype laenge)
 // The fingerprint of one key's token (given without its "~"; "<abc" and
 // ">abc" for the first and last three letters).
 quint64 token_fingerabdruck(QStringView token);
-
-// Calls `f` with the fingerprints of each token of `text` (two or more
-// letters and digits between characters that are neither), left to right:
-// the whole token's, then those of its first and of its last three letters
-// (unless `ganz_nur`), each with the place where the token begins. `f`
-// returns true to stop; then so does this function.
-template <typename F>
-bool url_tokens(QStringView text, F &&f, bool ganz_nur = false)
-{
-    const char16_t *p = text.utf16();
-    const qsizetype n = text.size();
-    const auto klasse = [p](qsizetype i) -> quint8 {
-        const char16_t c = p[i];
-        return c < 128 ? quint8(token_intern::KLASSE[c]) : 0;
-    };
-    qsizetype i = 0;
-    while (i < n) {
-        if (!klasse(i)) {
-            ++i;
-            continue;
-        }
-        // One token: its first eight characters packed as they come, the
-        // rest only counted; its last three read back at its end.
-        const qsizetype anfang = i;
-        quint64 gepackt = 0;
-        quint8 k;
-        while (i < n && (k = klasse(i)) != 0) {
-            if (i - anfang < 8)
-                gepackt = (gepackt << 8) | k;
-            ++i;
-        }
-        const qsizetype laenge = i - anfang;
-        if (laenge < 2)
-            continue;
-        if (f(token_intern::mischen(gepackt, laenge), anfang))
-            return true;
-        if (laenge < 3 || ganz_nur)
-            continue;
-        const quint64 anfang3 = gepackt >> (8 * (qMin<qsizetype>(laenge, 8) - 3));
-        const quint64 ende3 = (quint64(klasse(i - 3)) << 16) | (quint64(klasse(i - 2)) << 8) | klasse(i - 1);
-        if (f(token_intern::mischen(anfang3, token_intern::ANFANG3), anfang) ||
-            f(token_intern::mischen(ende3, token_intern::ENDE3), i - 3))
-            return true;
-    }
-    return false;
-}
-
-// One fingerprint of an address's tokens, with the place where its token begins.
-struct UrlToken
-{
-    quint64 fingerabdruck;
-    qsizetype stelle;
-};
-// Every fingerprint of an address, in the order `url_tokens` gives them. An
-// address is cut once per request; each table it is asked of reads the result.
-using UrlTokens = QVarLengthArray<UrlToken, 64>;
-inline void url_tokens_sammeln(QStringView text, UrlTokens &ziel)
-{
-    url_tokens(text, [&](quint64 fp, qsizetype stelle) {
-        ziel.append(UrlToken{fp, stelle});
-        return false;
-    });
-}
 
 // One rule as a token list holds it: beside the rule, what it asks of a
 // request's type, party and importance, so that a list is mostly passed over
@@ -137,19 +83,54 @@ class TokenIndex
 {
 public:
     void bauen(const RegelTabelle &tabelle);
-    // The rules filed under tokens of this fingerprint (two tokens may share
-    // one), in reading order per token; empty when there are none.
-    Regelplaetze regeln(quint64 fingerabdruck) const
+    // Calls `f` with the rules filed under each token of `text` (two or
+    // more letters and digits between characters that are neither) and the
+    // place where the token begins, left to right: those under the whole
+    // token, then those under its first and under its last three letters,
+    // each list in reading order. Tokens no rule is filed under are passed
+    // over. `f` returns true to stop; then so does this function.
+    template <typename F>
+    bool fragen(QStringView text, F &&f) const
     {
-        if (_maske < 0 || !((_filter[std::size_t(fingerabdruck >> 6) & _filter_maske] >> (fingerabdruck & 63)) & 1u))
-            return {};
-        for (qsizetype i = qsizetype(fingerabdruck >> 20) & _maske;; i = (i + 1) & _maske) {
-            const Platz &p = _plaetze[std::size_t(i)];
-            if (p.anzahl == 0)
-                return {};
-            if (p.fingerabdruck == fingerabdruck)
-                return Regelplaetze(_regelplaetze.data() + p.anfang, p.anzahl);
+        if (_maske < 0)
+            return false;
+        const char16_t *p = text.utf16();
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        while (i < n) {
+            if (!token_intern::code(p[i])) {
+                ++i;
+                continue;
+            }
+            // One token: its first eight codes packed as they come, the rest
+            // only counted; its last three read back at its end.
+            const qsizetype anfang = i;
+            quint64 gepackt = 0;
+            for (quint8 k; i < n && (k = token_intern::code(p[i])) != 0; ++i)
+                if (i - anfang < 8)
+                    gepackt = (gepackt << 8) | k;
+            const qsizetype laenge = i - anfang;
+            if (laenge < 2)
+                continue;
+            if (const Regelplaetze r = regeln(token_intern::mischen(gepackt, laenge)); !r.empty() && f(r, anfang))
+                return true;
+            if (laenge < 3 || _drei.empty())
+                continue;
+            const quint64 anfang3 = gepackt >> (8 * (qMin<qsizetype>(laenge, 8) - 3));
+            if (drei_bit(0, anfang3)) {
+                const Regelplaetze r = regeln(token_intern::mischen(anfang3, token_intern::ANFANG3));
+                if (!r.empty() && f(r, anfang))
+                    return true;
+            }
+            const quint64 ende3 = (quint64(token_intern::code(p[i - 3])) << 16) |
+                                  (quint64(token_intern::code(p[i - 2])) << 8) | token_intern::code(p[i - 1]);
+            if (drei_bit(1, ende3)) {
+                const Regelplaetze r = regeln(token_intern::mischen(ende3, token_intern::ENDE3));
+                if (!r.empty() && f(r, i - 3))
+                    return true;
+            }
         }
+        return false;
     }
     // The rules without a usable token that answer a request of this type
     // (position in ALLE_TYPEN, -1: none), in reading order: asked for every
@@ -187,6 +168,27 @@ public:
     qsizetype regel_anzahl() const { return _regeln; }
 
 private:
+    // The rules filed under tokens of this fingerprint (two tokens may share
+    // one), in reading order per token; empty when there are none.
+    Regelplaetze regeln(quint64 fingerabdruck) const
+    {
+        if (!((_filter[std::size_t(fingerabdruck >> 6) & _filter_maske] >> (fingerabdruck & 63)) & 1u))
+            return {};
+        for (qsizetype i = qsizetype(fingerabdruck >> 20) & _maske;; i = (i + 1) & _maske) {
+            const Platz &p = _plaetze[std::size_t(i)];
+            if (p.anzahl == 0)
+                return {};
+            if (p.fingerabdruck == fingerabdruck)
+                return Regelplaetze(_regelplaetze.data() + p.anfang, p.anzahl);
+        }
+    }
+    // Whether rules are filed under the first (`seite` 0) or last (1) three
+    // letters `gepackt` of some token.
+    bool drei_bit(int seite, quint64 gepackt) const
+    {
+        const std::size_t b = std::size_t(seite) * token_intern::DREI_ANZAHL + token_intern::drei(gepackt);
+        return (_drei[b >> 6] >> (b & 63)) & 1u;
+    }
     static constexpr quint64 SEITEN_HASH_ANFANG = 0xcbf29ce484222325ull;
     static quint64 seiten_hash_schritt(quint64 h, char16_t c) { return (h ^ c) * 0x100000001b3ull; }
     static quint64 seiten_mischen(quint64 h)
@@ -218,6 +220,9 @@ private:
     qsizetype _maske = -1;
     std::vector<quint64> _filter;
     std::size_t _filter_maske = 0;
+    // One bit per three letters that rules are filed under, first the
+    // tokens' first three, then their last three (none: no such rule).
+    std::vector<quint64> _drei;
     std::array<Strecke, 1 + ALLE_TYPEN.size()> _ohne;
     // One bit per hash of each site that rules are filed under (none: no such rule).
     std::vector<quint64> _seiten_filter;

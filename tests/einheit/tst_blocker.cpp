@@ -247,6 +247,13 @@ private slots:
         zeile("stern mitten nicht", "/ads/*/banner^", "https://a.example/ads/x/y/bannerx", "image", "*", false);
         zeile("zwei zeichen", "/ut.js?cb=", "https://a.example/ut.js?cb=1", "script", "*", true);
         zeile("einseitig", "/b/s/beacon", "https://a.example/b/s/beacons.gif", "image", "*", true);
+        zeile("einseitig nicht", "/b/s/beacon", "https://a.example/b/s/bea.gif", "image", "*", false);
+        zeile("einseitig hinten", "pixel/*track.js", "https://a.example/pixel/a/mytrack.js", "script", "*", true);
+        zeile("stern vorn", "*/api/0/stats", "https://a.example/v1/api/0/stats?x", "xmlhttprequest", "*", true);
+        zeile("stern vorn zweimal", "*/api/0/stats", "https://a.example/api/api/0/stats", "xmlhttprequest", "*",
+              true);
+        zeile("stern vorn offen", "*/api/0/stats", "https://a.example/api/0/statsx", "xmlhttprequest", "*", true);
+        zeile("stern vorn anderes", "*/api/0/stats", "https://a.example/xapi/0/stats", "xmlhttprequest", "*", false);
         // Anchors.
         zeile("anfang", "|https://ads.", "https://ads.example/x", "script", "*", true);
         zeile("anfang nicht mitten", "|https://ads.", "https://a.example/?u=https://ads.x", "script", "*", false);
