@@ -366,6 +366,9 @@ bool blockt(const Tabellen &t, const Anfrage &a)
 // internationalised name in its ASCII form, as the lists write it.
 QStringView host_form(const QString &host, QString &kopie)
 {
+    // Nearly every host is in that form already: one quick look says so.
+    if (!hat_grossbuchstaben(host))
+        return host;
     for (QChar c : host)
         if (c.unicode() >= 0x80) {
             kopie = QString::fromLatin1(QUrl::toAce(host)).toLower();
