@@ -25,6 +25,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -224,6 +225,53 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The floor of any decision that reads the whole address, as rules on
+    // paths need: cutting it into runs of letters and digits and testing one
+    // bit per run, with no rule asked. Written here, not taken from the
+    // engine, so that it measures the same in every build. Warm, best median
+    // of as many passes as above (at least one). Beside it, the clock's own
+    // cost: a pass that decides nothing.
+    static constexpr auto WORT = [] {
+        std::array<quint8, 128> k{};
+        for (int c = '0'; c <= '9'; ++c)
+            k[std::size_t(c)] = quint8(c);
+        for (int c = 'a'; c <= 'z'; ++c)
+            k[std::size_t(c)] = quint8(c);
+        for (int c = 'A'; c <= 'Z'; ++c)
+            k[std::size_t(c)] = quint8(c + 32);
+        return k;
+    }();
+    const auto zeichen = [](char16_t c) -> quint8 { return c < 128 ? WORT[c] : 0; };
+    std::vector<quint64> bits(1024, 0);
+    long long schnitt_median = -1, leer_median = -1;
+    for (int i = 0; i < qMax(1, wiederholen); ++i) {
+        const Messung leer = messen(anfragen, [](const Anfrage &) { return '-'; });
+        if (leer_median < 0 || leer.quantil(0.5) < leer_median)
+            leer_median = leer.quantil(0.5);
+        const Messung m = messen(anfragen, [&](const Anfrage &a) {
+            const auto *p = reinterpret_cast<const char16_t *>(a.url_text.utf16());
+            const qsizetype n = a.url_text.size();
+            int treffer = 0;
+            for (qsizetype j = 0; j < n;) {
+                if (!zeichen(p[j])) {
+                    ++j;
+                    continue;
+                }
+                const qsizetype anfang = j;
+                quint64 gepackt = 0;
+                for (quint8 k; j < n && (k = zeichen(p[j])) != 0; ++j)
+                    if (j - anfang < 8)
+                        gepackt = (gepackt << 8) | k;
+                quint64 fp = (gepackt ^ (quint64(j - anfang) << 56)) * 0x9E3779B97F4A7C15ull;
+                fp ^= fp >> 29;
+                treffer += int((bits[(fp >> 6) & 1023] >> (fp & 63)) & 1u);
+            }
+            return treffer ? 'R' : '-';
+        });
+        if (schnitt_median < 0 || m.quantil(0.5) < schnitt_median)
+            schnitt_median = m.quantil(0.5);
+    }
+
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
 
@@ -243,6 +291,8 @@ int main(int argc, char **argv)
     std::printf("interceptor_median_ns: %lld\n", weg.quantil(0.5));
     std::printf("interceptor_p99_ns: %lld\n", weg.quantil(0.99));
     std::printf("interceptor_total_ms: %.2f\n", weg.summe_ms());
+    std::printf("token_walk_median_ns: %lld\n", schnitt_median);
+    std::printf("clock_median_ns: %lld\n", leer_median);
     if (wiederholen > 0) {
         std::printf("repeat_best_median_ns: %lld\n", bester_median);
         std::printf("repeat_best_total_ms: %.2f\n", beste_summe);
