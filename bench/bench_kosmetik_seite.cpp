@@ -5,7 +5,8 @@
 // 1. the generic-rule work per document: the element-hiding script run into
 //    a finished page of 2,000 elements, less the same run into an empty
 //    page (which leaves reading the script and its site table), and for
-//    comparison one style sheet of every generic rule;
+//    comparison one style sheet of every generic rule; and the floor of such
+//    work: reading the ids and classes of every element once;
 // 2. what compiling the script costs, and the same page parsed with the
 //    script in place from document creation: DOMContentLoaded with and
 //    without element hiding;
@@ -163,18 +164,23 @@ int main(int argc, char **argv)
         laden(seite, html);
         ganz.push_back(ausfuehren(seite, alles, QWebEngineScript::ApplicationWorld).toDouble());
     }
+    // The floor of any generic-rule work that looks at the document's own
+    // classes and ids: reading them from every element once, nothing looked
+    // up, on a fresh document each time (as every document is).
     {
-        laden(seite, html);
         const QString gang = QStringLiteral(
             "var t0 = performance.now(), n = 0; var a = document.querySelectorAll('[id],[class]');"
-            "for (var i = 0; i < a.length; i++) { var id = a[i].getAttribute('id'); var k = a[i].classList;"
-            " for (var j = 0; j < k.length; j++) n += k[j].length; } performance.now() - t0");
-        const double g = ausfuehren(seite, gang, QWebEngineScript::ApplicationWorld).toDouble();
-        const double erst = ausfuehren(seite, gemessen, QWebEngineScript::ApplicationWorld).toDouble();
-        const double zweit = ausfuehren(seite, gemessen, QWebEngineScript::ApplicationWorld).toDouble();
-        const QVariant regeln = ausfuehren(seite, QStringLiteral("window.__nk_kosmetik.cssRules.length"),
-                                           QWebEngineScript::ApplicationWorld);
-        std::printf("walk %.2f ms, first %.2f, second %.2f, rules %d\n", g, erst, zweit, regeln.toInt());
+            "for (var i = 0; i < a.length; i++) { var id = a[i].getAttribute('id');"
+            " var k = a[i].getAttribute('class'); if (id) n += id.length; if (k) n += k.split(' ').length; }"
+            " performance.now() - t0");
+        std::vector<double> gaenge;
+        for (int runde = 0; runde < 15; ++runde) {
+            laden(seite, html);
+            gaenge.push_back(ausfuehren(seite, gang, QWebEngineScript::ApplicationWorld).toDouble());
+        }
+        std::printf("Reading the ids and classes of 2,000 elements, nothing looked up: median %.2f ms, best %.2f ms "
+                    "(15 fresh documents)\n",
+                    median(gaenge), *std::min_element(gaenge.begin(), gaenge.end()));
     }
     std::printf("Script into an empty page: %.2f ms; into 2,000 elements: %.2f ms; generic-rule work per "
                 "document: %.2f ms (median of 15). All generic rules as one sheet instead: %.2f ms\n",
