@@ -266,6 +266,7 @@ int kind_browser(int argc, char **argv, const QUrl &url)
 struct Messreihe
 {
     std::vector<double> dcl, load;
+    std::vector<int> lauf; // the run each load belongs to
     int fremd = 0; // third-party requests that reached the server
 };
 
@@ -276,6 +277,35 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The medians of one run's loads of `m`, as ratios to those of `bezug` in
+// the same run: how far the ratio strays from run to run. Empty with fewer
+// than two runs.
+std::pair<std::vector<double>, std::vector<double>> lauf_verhaeltnisse(const Messreihe &m, const Messreihe &bezug,
+                                                                       int laeufe)
+{
+    std::vector<double> dcl, load;
+    if (laeufe < 2)
+        return {dcl, load};
+    const auto im_lauf = [](const Messreihe &r, const std::vector<double> &werte, int lauf) {
+        std::vector<double> aus;
+        for (std::size_t i = 0; i < werte.size() && i < r.lauf.size(); ++i)
+            if (r.lauf[i] == lauf)
+                aus.push_back(werte[i]);
+        return median(aus);
+    };
+    for (int lauf = 0; lauf < laeufe; ++lauf) {
+        const double d0 = im_lauf(bezug, bezug.dcl, lauf), l0 = im_lauf(bezug, bezug.load, lauf);
+        const double d = im_lauf(m, m.dcl, lauf), l = im_lauf(m, m.load, lauf);
+        if (d0 > 0 && d > 0)
+            dcl.push_back(d / d0);
+        if (l0 > 0 && l > 0)
+            load.push_back(l / l0);
+    }
+    std::sort(dcl.begin(), dcl.end());
+    std::sort(load.begin(), load.end());
+    return {dcl, load};
 }
 
 QByteArray einstellungen_json(bool alles_aus, const QStringList &ohne = {})
@@ -536,6 +566,7 @@ int main(int argc, char **argv)
                     const QUrlQuery q(QUrl(r.url).query());
                     m.dcl.push_back(q.queryItemValue(QStringLiteral("dcl")).toDouble());
                     m.load.push_back(q.queryItemValue(QStringLiteral("load")).toDouble());
+                    m.lauf.push_back(lauf);
                     einzeln += QStringLiteral(" %1/%2").arg(m.dcl.back(), 0, 'f', 0).arg(m.load.back(), 0, 'f', 0);
                     ++gemeldet;
                 }
@@ -564,6 +595,12 @@ int main(int argc, char **argv)
                         "third-party requests per load %.1f\n",
                         arten[std::size_t(a)].name, m.dcl.size(), dcl, dcl0 > 0 ? dcl / dcl0 : 0.0, load,
                         load0 > 0 ? load / load0 : 0.0, m.dcl.empty() ? 0.0 : double(m.fremd) / double(m.dcl.size()));
+            // Each run's ratio, middle half: the scatter a difference must beat.
+            const auto [dv, lv] = lauf_verhaeltnisse(m, nackt, laeufe);
+            if (a > 0 && !dv.empty() && !lv.empty())
+                std::printf("  %-18s per run (middle half of %zu): DOMContentLoaded %.2f-%.2fx, load %.2f-%.2fx\n", "",
+                            dv.size(), dv[dv.size() / 4], dv[dv.size() - 1 - dv.size() / 4], lv[lv.size() / 4],
+                            lv[lv.size() - 1 - lv.size() / 4]);
         }
     }
     return 0;
