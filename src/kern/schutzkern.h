@@ -111,7 +111,11 @@ private:
     QMap<QString, bool> _attr_original;
     double _letzter_download = 0.0;
     ZoomStufen _zoom;
+    bool _cookie_filter_gesetzt = false;
 
     void _profil_einrichten();
     bool _cookie_filter(const QWebEngineCookieStore::FilterRequest &anfrage) const;
+    // Sets the cookie filter while third-party cookies are blocked, and
+    // takes it away otherwise.
+    void _cookie_filter_anwenden();
 };

@@ -262,8 +262,11 @@ private slots:
     void cookies_data()
     {
         QTest::addColumn<bool>("blocken");
-        QTest::newRow("Drittanbieter-Cookies blockiert") << true;
-        QTest::newRow("Schalter aus") << false;
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Drittanbieter-Cookies blockiert") << true << "a";
+        QTest::newRow("Schalter aus") << false << "b";
+        // The filter is taken away while the switch is off: it must come back.
+        QTest::newRow("Schalter wieder an") << true << "c";
     }
 
     // A first-party cookie comes back; a third-party one only when the switch is
@@ -271,10 +274,10 @@ private slots:
     void cookies()
     {
         QFETCH(bool, blocken);
+        QFETCH(QString, name);
         b->kern().einst().daten["drittanbieter_cookies_blocken"] = blocken;
         b->kern().einstellungen_anwenden();
         b->kern().profil()->cookieStore()->deleteAllCookies();
-        const QString name = blocken ? QStringLiteral("a") : QStringLiteral("b");
 
         server().setze(QStringLiteral("https://keks.test/") + name + QStringLiteral(".html"),
                        html(QByteArray("<img src=\"https://dritt.test/") + name.toUtf8() + ".gif\">",
