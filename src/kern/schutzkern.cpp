@@ -82,16 +82,19 @@ void Schutzkern::_profil_einrichten()
 
 bool Schutzkern::_cookie_filter(const QWebEngineCookieStore::FilterRequest &anfrage) const
 {
-    // Called on an engine thread: reads only the atomic copy of the switch.
+    // This engine calls it on the UI thread, once for every request that
+    // could carry or set a cookie; it reads only the atomic copy of the
+    // switch, so it stays safe wherever an engine calls it.
     return !(anfrage.thirdParty && _einst.drittanbieter_cookies_blocken());
 }
 
 void Schutzkern::_cookie_filter_anwenden()
 {
-    // With a filter set, this engine asks it about every request, and each
-    // request of a page waits a little longer (a plain page with thirty
-    // images loads 5-8 % later on an X display, cookies or not). Without
-    // the switch the filter would allow everything: then there is none.
+    // With a filter set, this engine asks it about every request on the UI
+    // thread, and a request waits whenever the window is painting (a plain
+    // page with thirty images loads 5-10 % later on an X display, cookies or
+    // not). Without the switch the filter would allow everything: then
+    // there is none.
     const bool noetig = _einst.drittanbieter_cookies_blocken();
     if (noetig == _cookie_filter_gesetzt)
         return;
