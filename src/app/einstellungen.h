@@ -55,8 +55,10 @@ public:
     // The list under `key`, made a list first when it holds something else.
     Json &liste(std::string_view key);
 
-    // The cookie filter runs on an engine thread and must not touch `daten`;
-    // it reads this copy, refreshed whenever settings are loaded, saved or applied.
+    // The cookie filter is the engine's to call on whichever thread it
+    // chooses (Qt 6.4 calls it on the UI thread, others need not) and must
+    // not touch `daten`; it reads this copy, refreshed whenever settings are
+    // loaded, saved or applied.
     bool drittanbieter_cookies_blocken() const { return _cookies_blocken.load(std::memory_order_relaxed); }
     void schalter_spiegeln();
 
