@@ -15,11 +15,7 @@ quint64 token_fingerabdruck(QStringView token)
         laenge = token_intern::ENDE3;
     if (laenge != token.size())
         token = token.sliced(1);
-    // Packed as an address's tokens are: the first eight codes.
-    quint64 gepackt = 0;
-    for (QChar c : token.first(qMin<qsizetype>(token.size(), 8)))
-        gepackt = (gepackt << 8) | token_intern::code(c.unicode());
-    return token_intern::mischen(gepackt, laenge);
+    return token_intern::mischen(token_intern::packen(token), laenge);
 }
 
 namespace {
@@ -62,14 +58,12 @@ void TokenIndex::bauen(const RegelTabelle &tabelle)
             ohne = liste;
         else
             eintraege.emplace_back(token_fingerabdruck(QStringView(key).sliced(1)), liste);
+        // "~<abc" or "~>abc": a bit for those three letters.
         if (key.size() == 5 && (key[1] == QLatin1Char('<') || key[1] == QLatin1Char('>'))) {
             if (_drei.empty())
                 _drei.assign((2 * token_intern::DREI_ANZAHL + 63) / 64, 0);
-            quint64 gepackt = 0;
-            for (QChar c : QStringView(key).sliced(2))
-                gepackt = (gepackt << 8) | token_intern::code(c.unicode());
-            const std::size_t b =
-                (key[1] == QLatin1Char('>') ? token_intern::DREI_ANZAHL : 0) + token_intern::drei(gepackt);
+            const std::size_t b = (key[1] == QLatin1Char('>') ? token_intern::DREI_ANZAHL : 0) +
+                                  token_intern::drei(token_intern::packen(QStringView(key).sliced(2)));
             _drei[b >> 6] |= quint64(1) << (b & 63);
         }
     }

@@ -38,6 +38,15 @@ inline constexpr std::array<quint8, 128> CODE = [] {
     return k;
 }();
 inline quint8 code(char16_t c) { return c < 128 ? CODE[c] : 0; }
+// The codes of the first eight characters of `token`, one byte each, as an
+// address's tokens are packed.
+inline quint64 packen(QStringView token)
+{
+    quint64 gepackt = 0;
+    for (QChar c : token.first(qMin<qsizetype>(token.size(), 8)))
+        gepackt = (gepackt << 8) | code(c.unicode());
+    return gepackt;
+}
 
 // Lengths that stand for the first and the last three letters of a token.
 inline constexpr qsizetype ANFANG3 = 62;

@@ -146,7 +146,8 @@ bool Schutzkern::rahmen_gesperrt(const QUrl &ziel, const QUrl &seite)
 
 void Schutzkern::einstellungen_anwenden()
 {
-    // The cookie filter on its engine thread reads a copy of its switch.
+    // The cookie filter reads a copy of its switch, and is there only while
+    // the switch is on.
     _einst.schalter_spiegeln();
     _cookie_filter_anwenden();
 
