@@ -63,11 +63,17 @@ namespace {
 
 constexpr int LADEN_PRO_PROZESS = 3;
 
-// The page's report, sent once the load event has run.
+// The page's report, sent once the load event has run: besides the two
+// figures compared, where the load's time went (the document's first byte,
+// the page's own script fully fetched, the document parsed), for the
+// per-load lines.
 const char *const BERICHT_SKRIPT =
     "<script>addEventListener('load', function () { setTimeout(function () {"
     " var n = performance.getEntriesByType('navigation')[0];"
-    " new Image().src = '/zeit?dcl=' + n.domContentLoadedEventEnd.toFixed(1) + '&load=' + n.loadEventStart.toFixed(1);"
+    " var s = performance.getEntriesByName(location.origin + '/app.js')[0];"
+    " new Image().src = '/zeit?dcl=' + n.domContentLoadedEventEnd.toFixed(1) + '&load=' + n.loadEventStart.toFixed(1) +"
+    "  '&dok=' + n.responseStart.toFixed(0) + '&skript=' + (s ? s.responseEnd.toFixed(0) : '-') +"
+    "  '&geparst=' + n.domInteractive.toFixed(0);"
     "}, 0); });</script>";
 
 QByteArray bild(int i)
@@ -567,10 +573,16 @@ int main(int argc, char **argv)
                     m.dcl.push_back(q.queryItemValue(QStringLiteral("dcl")).toDouble());
                     m.load.push_back(q.queryItemValue(QStringLiteral("load")).toDouble());
                     m.lauf.push_back(lauf);
-                    einzeln += QStringLiteral(" %1/%2").arg(m.dcl.back(), 0, 'f', 0).arg(m.load.back(), 0, 'f', 0);
+                    einzeln += QStringLiteral(" %1/%2 (%3 %4 %5)")
+                                   .arg(m.dcl.back(), 0, 'f', 0)
+                                   .arg(m.load.back(), 0, 'f', 0)
+                                   .arg(q.queryItemValue(QStringLiteral("dok")),
+                                        q.queryItemValue(QStringLiteral("skript")),
+                                        q.queryItemValue(QStringLiteral("geparst")));
                     ++gemeldet;
                 }
-                std::fprintf(stderr, "run %d %-28s %-18s %d reports (DOMContentLoaded/load ms:%s)\n", lauf + 1,
+                std::fprintf(stderr, "run %d %-28s %-18s %d reports (DOMContentLoaded/load ms, in brackets the "
+                             "document's first byte, its own script fetched, the document parsed:%s)\n", lauf + 1,
                              qPrintable(seite), art.name, gemeldet, qPrintable(einzeln));
             }
         }
